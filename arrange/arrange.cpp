@@ -1,0 +1,3 @@
+#include "arrange/arrange.h"
+
+void ArrangeClearTape() {}

@@ -1,0 +1,3 @@
+#include "select/select.h"
+
+void SelectClear() {}

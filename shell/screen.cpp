@@ -1,0 +1,10 @@
+#include "shell/screen.h"
+
+// Until screen set-up lands the colour set is in force.
+const ScreenAttrs monoAttrs = {0x0F, 0x0F, 0x0F, 0x0F, 0x70, 0x0F, 0x0F, 0xF0, 0x0F, 0x07};
+const ScreenAttrs colourAttrs = {0xF0, 0xE0, 0x4F, 0x4F, 0x1F, 0xE0, 0x0E, 0x0F, 0xFC, 0xF0};
+ScreenAttrs screenAttrs = colourAttrs;
+int16_t displayAdapter = 9;
+
+void ScreenInit(int16_t *) {}
+void ScreenRestore(int16_t) {}
