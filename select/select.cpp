@@ -1,3 +1,4 @@
 #include "select/select.h"
 
+void SelectSongs() {}
 void SelectClear() {}

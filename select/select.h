@@ -2,6 +2,7 @@
 #ifndef SPW_SELECT_SELECT_H
 #define SPW_SELECT_SELECT_H
 
+void SelectSongs();
 void SelectClear();
 
 #endif
