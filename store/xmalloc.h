@@ -1,0 +1,50 @@
+// Record store: fixed records reached through 32-bit handles.
+//
+// Every record of the music database is created with XAlloc, reached by
+// locking its handle, and released with XFree. A locked pointer gives the
+// record's bytes; it stays valid until another handle is locked (in the
+// extended-memory edition, another handle sharing its cache slot), so the
+// rule is: lock, copy one field in or out, XDirty after a write, unlock,
+// and keep no pointer. A new record's bytes are not cleared.
+//
+// Which back end holds the records (extended memory behind a cache, or the
+// far heap) is chosen at build time; callers see only these operations.
+//
+// Failures: XAlloc on a full store prints
+// "Out of memory.  sz = %d, XMemLeft = %lu\n" and fails the assertion
+// "xh.h" (xmalloc, 238); XFree of the null handle fails "xh.h" (xmalloc,
+// 250). Bad handles and foreign pointers are assertion failures (exit 3).
+#ifndef SPW_STORE_XMALLOC_H
+#define SPW_STORE_XMALLOC_H
+
+#include <cstdint>
+
+struct XHandle {
+    uint32_t h;  // 0 = no record
+};
+
+// A plain test of the handle: true when it names a record.
+inline bool XVerify(XHandle xh) { return xh.h != 0; }
+
+// Starts the store; 1 when started, 0 when the record memory cannot be used.
+int XInit();
+// Releases the store; harmless when nothing is held. Changed records are
+// not written back. XInit may be called again afterwards.
+void XShutdown();
+
+// A free record of sz bytes (its bytes undefined); stops the program when
+// none is left.
+XHandle XAlloc(int16_t sz);
+void XFree(XHandle xh);
+
+// The record's bytes (at least the size it was allocated with).
+uint8_t *XLock(XHandle xh);
+// Marks the record behind a pointer from XLock as changed.
+void XDirty(void *p);
+// Ends the use of a locked pointer.
+void XUnlock(void *p);
+
+// Bytes still free for records.
+uint32_t XMemLeft();
+
+#endif
