@@ -1,0 +1,66 @@
+// The music database in memory: the three sorted lists with their counts,
+// the two database flags and the operations that change the database.
+//
+// Invariants between operations: artistList and songList are in name order
+// (NameCompare), albumList in the order AddAlbum builds (name order, a
+// bracketed title appended at the end when added); every record's index is
+// its position from 0; the counts are the list lengths; every song is on
+// its album's track chain (ascending track) and its artist's chain (newest
+// first).
+//
+// Storing an album: AddAlbum (and AddArtist for each artist), then
+// VerifyAddSongListEmpty, AddSong for each song, MergeAddSongList and
+// RenumberSongs.
+#ifndef SPW_DB_DB_H
+#define SPW_DB_DB_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "db/records.h"
+
+extern HArtist artistList;
+extern HAlbum albumList;
+extern HSong songList;
+extern HSong addSongList;   // open batch of AddSong, null between batches
+extern uint16_t artistCnt;
+extern uint16_t albumCnt;
+extern uint16_t songCnt;
+extern uint8_t dbChanged;   // unsaved changes
+extern uint8_t dbLoaded;    // a database is loaded or being entered
+
+// Name order: ASCII a-z folded to capitals, bytes compared unsigned; a text
+// that ends first is smaller. Returns <0, 0, >0.
+int NameCompare(const char *a, const char *b);
+// 1 when the title starts with "[" and ends with "]".
+int IsBracketedTitle(const char *title);
+
+HArtist AddArtist(const char *name);
+HAlbum AddAlbum(const char *title, const char *charField1, const char *charField2,
+                int16_t media, int16_t menuField1, int16_t menuField2);
+void VerifyAddSongListEmpty();
+HSong AddSong(const char *title, int16_t time, HArtist artist, HAlbum album, int16_t track);
+void MergeAddSongList();
+void RenumberArtists();
+void RenumberAlbums();
+void RenumberSongs();
+void PurgeArtistsWithoutSongs();
+void DeleteAlbum(HAlbum album);
+void ClearDatabase();
+// Asks before discarding unsaved changes; afterwards dbChanged is clear
+// exactly when the reset went ahead.
+void ResetDatabase();
+
+// Artist chains (newest song first).
+void AddSongToArtist(HArtist artist, HSong song);
+void RemoveSongFromArtist(HArtist artist, HSong song);
+
+// Opens any music file (versions 1 to 3) and reads it into the lists.
+// Does nothing while dbChanged is set; reports its own failures.
+void LoadMusicFile(const char *path);
+
+// Reader of version-1 files (stream after the version byte): 0, or -1 when
+// nothing was read.
+int16_t ReadMusicFileV1(FILE *stream, const char *fileName);
+
+#endif
