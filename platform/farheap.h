@@ -2,8 +2,8 @@
 //
 // Every block the program may fail to get is charged against a budget of
 // SPOOLWS_FARHEAP_KB KB (default 600). Blocks are laid out in an emulated
-// address space, first fit, each rounded up to whole 16-byte paragraphs
-// with a 16-byte header, as a real-mode heap does. FarCoreLeft reports the
+// address space, first fit, each with a 4-byte header and rounded up to
+// whole 16-byte paragraphs, as a real-mode heap does. FarCoreLeft reports the
 // memory above the highest block in use, as the run-time library did:
 // holes below the top are reused but not counted.
 //

@@ -55,9 +55,9 @@ uint8_t XmsMultiplex(uint16_t ax);
 XmsEntry XmsEntryPoint();
 
 // Tests: a fresh driver of sizeKb KB (0 = none installed); every block is
-// dropped and the move count cleared.
+// dropped, the move count cleared and the handle limit set to 128.
 void XmsDrvSetup(uint32_t sizeKb);
-// Most handles the driver gives out (default 128).
+// Most handles the driver gives out.
 void XmsDrvSetHandleLimit(uint16_t n);
 // Splits the free memory into pieces of at most pieceKb KB, so that the
 // largest free block is pieceKb while the total stays nearly the same.

@@ -1,0 +1,190 @@
+#include "platform/farheap.h"
+
+#include "platform/assert.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct FarBlock {
+    uint8_t *mem;     // malloc'd: a 16-byte prefix holding the handle, then the data
+    uint32_t start;   // place in the emulated address space
+    uint32_t charge;  // bytes taken there
+    bool used;
+};
+
+const uint32_t kDefaultKb = 600;
+const size_t kPrefix = 16;
+
+bool farReady = false;
+uint32_t farBudget = 0;                 // bytes
+uint32_t farTop = 0;                    // end of the highest block in use
+std::map<uint32_t, uint32_t> farHoles;  // start -> length, below farTop
+std::vector<FarBlock> farTable;         // handle - 1
+std::vector<uint32_t> farFreeSlots;
+uint32_t farFailCountdown = 0;
+uint32_t farInUse = 0;
+
+void FarSetBudget(uint32_t kb)
+{
+    uint64_t bytes = (uint64_t)kb * 1024;
+    farBudget = bytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : (uint32_t)bytes;
+}
+
+void FarReady()
+{
+    if (farReady) return;
+    farReady = true;
+    uint32_t kb = kDefaultKb;
+    if (const char *env = getenv("SPOOLWS_FARHEAP_KB")) {
+        char *end = nullptr;
+        unsigned long v = strtoul(env, &end, 10);
+        if (*env && end && *end == 0 && v <= 4000000ul) kb = (uint32_t)v;
+    }
+    FarSetBudget(kb);
+}
+
+// Takes charge bytes of the emulated address space; false when it does not fit.
+bool FarPlace(uint32_t charge, uint32_t *start)
+{
+    for (auto it = farHoles.begin(); it != farHoles.end(); ++it) {
+        if (it->second >= charge) {
+            *start = it->first;
+            uint32_t rest = it->second - charge;
+            uint32_t restStart = it->first + charge;
+            farHoles.erase(it);
+            if (rest) farHoles[restStart] = rest;
+            return true;
+        }
+    }
+    if (farBudget - farTop < charge) return false;
+    *start = farTop;
+    farTop += charge;
+    return true;
+}
+
+void FarUnplace(uint32_t start, uint32_t len)
+{
+    auto next = farHoles.lower_bound(start);
+    if (next != farHoles.end() && start + len == next->first) {
+        len += next->second;
+        farHoles.erase(next);
+    }
+    auto it = farHoles.lower_bound(start);
+    if (it != farHoles.begin()) {
+        auto prev = std::prev(it);
+        if (prev->first + prev->second == start) {
+            start = prev->first;
+            len += prev->second;
+            farHoles.erase(prev);
+        }
+    }
+    if (start + len == farTop)
+        farTop = start;
+    else
+        farHoles[start] = len;
+}
+
+uint32_t FarNew(uint32_t size, bool zero)
+{
+    FarReady();
+    if (farFailCountdown && --farFailCountdown == 0) return 0;
+    uint64_t charge = ((uint64_t)size + 4 + 15) & ~(uint64_t)15;
+    if (charge > farBudget) return 0;
+    uint32_t start;
+    if (!FarPlace((uint32_t)charge, &start)) return 0;
+    uint8_t *mem = (uint8_t *)(zero ? calloc(1, kPrefix + size) : malloc(kPrefix + size));
+    if (!mem) {
+        FarUnplace(start, (uint32_t)charge);
+        return 0;
+    }
+    uint32_t index;
+    if (!farFreeSlots.empty()) {
+        index = farFreeSlots.back();
+        farFreeSlots.pop_back();
+    } else {
+        index = (uint32_t)farTable.size();
+        farTable.push_back(FarBlock{});
+    }
+    farTable[index] = FarBlock{mem, start, (uint32_t)charge, true};
+    uint32_t handle = index + 1;
+    memcpy(mem, &handle, sizeof handle);
+    farInUse++;
+    return handle;
+}
+
+FarBlock *FarLookup(uint32_t handle)
+{
+    SPW_ASSERT_TEXT(handle >= 1 && handle <= farTable.size() && farTable[handle - 1].used,
+                    "handle in use", "farheap", 120);
+    return &farTable[handle - 1];
+}
+
+}  // namespace
+
+uint32_t FarAlloc(uint32_t size) { return FarNew(size, false); }
+uint32_t FarAllocZero(uint32_t size) { return FarNew(size, true); }
+
+void FarFree(uint32_t handle)
+{
+    if (!handle) return;
+    FarBlock *b = FarLookup(handle);
+    FarUnplace(b->start, b->charge);
+    free(b->mem);
+    *b = FarBlock{};
+    farFreeSlots.push_back(handle - 1);
+    farInUse--;
+}
+
+void *FarPtr(uint32_t handle)
+{
+    if (!handle) return nullptr;
+    return FarLookup(handle)->mem + kPrefix;
+}
+
+void *FarMalloc(uint32_t size) { return FarPtr(FarNew(size, false)); }
+
+void *FarCalloc(uint32_t count, uint32_t size)
+{
+    uint64_t total = (uint64_t)count * size;
+    if (total > 0xFFFFFFFFu) return nullptr;
+    return FarPtr(FarNew((uint32_t)total, true));
+}
+
+void FarRelease(void *p)
+{
+    if (!p) return;
+    uint32_t handle;
+    memcpy(&handle, (uint8_t *)p - kPrefix, sizeof handle);
+    SPW_ASSERT_TEXT(handle >= 1 && handle <= farTable.size() && farTable[handle - 1].used &&
+                        farTable[handle - 1].mem + kPrefix == p,
+                    "p is a far block", "farheap", 150);
+    FarFree(handle);
+}
+
+uint32_t FarCoreLeft()
+{
+    FarReady();
+    return farBudget - farTop;
+}
+
+void FarHeapReset(uint32_t kb)
+{
+    for (FarBlock &b : farTable)
+        if (b.used) free(b.mem);
+    farTable.clear();
+    farFreeSlots.clear();
+    farHoles.clear();
+    farTop = 0;
+    farInUse = 0;
+    farFailCountdown = 0;
+    farReady = true;
+    FarSetBudget(kb);
+}
+
+void FarFailAt(uint32_t k) { farFailCountdown = k; }
+
+uint32_t FarBlocksInUse() { return farInUse; }
