@@ -1,3 +1,4 @@
 #include "arrange/arrange.h"
 
+void ArrangeSongs() {}
 void ArrangeClearTape() {}
