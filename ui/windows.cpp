@@ -55,6 +55,7 @@ void WinInit(int16_t mode, int16_t adapter)
     ConClrScr();
     ConGetTextInfo(&screenInfo);
     videoAdapter = adapter;
+    cursorKind = CURSOR_NORMAL;
     curWindow = NULL;
 }
 
