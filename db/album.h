@@ -12,7 +12,7 @@
 
 #include "db/records.h"
 
-enum { ALBUM_RECORD_SIZE = 122 };
+constexpr int ALBUM_RECORD_SIZE = 122;
 
 HAlbum AlbumNew(int16_t titleLen, int16_t charField1Len, int16_t charField2Len);
 

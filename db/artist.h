@@ -12,7 +12,7 @@
 
 #include "db/records.h"
 
-enum { ARTIST_RECORD_SIZE = 64 };
+constexpr int ARTIST_RECORD_SIZE = 64;
 
 // New record (fields undefined); out of memory ends the program.
 HArtist ArtistNew(int16_t nameLen);

@@ -54,6 +54,9 @@ void ResetDatabase();
 // Artist chains (newest song first).
 void AddSongToArtist(HArtist artist, HSong song);
 void RemoveSongFromArtist(HArtist artist, HSong song);
+// Puts song into the album's track chain in front of the first song whose
+// track is greater than or equal to track.
+void InsertSongOnAlbum(HAlbum album, HSong song, int16_t track);
 
 // Opens any music file (versions 1 to 3) and reads it into the lists.
 // Does nothing while dbChanged is set; reports its own failures.

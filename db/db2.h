@@ -22,11 +22,9 @@
 
 #include "store/xmalloc.h"
 
-enum {
-    V2_MAX_TRACK = 60,
-    MUSIC_HEADER_SIZE = 403,
-    SONG_ENTRY_SIZE = 8,
-};
+constexpr int V2_MAX_TRACK = 60;
+constexpr uint32_t MUSIC_HEADER_SIZE = 403;
+constexpr uint32_t SONG_ENTRY_SIZE = 8;
 
 // Stream positioned after the version byte: 0 when read, -1 when refused
 // (short of memory or damaged; the message has been shown, nothing changed).

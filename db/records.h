@@ -16,12 +16,10 @@ typedef XHandle HArtist;
 typedef XHandle HAlbum;
 typedef XHandle HSong;
 
-enum {
-    TITLE_SIZE = 50,        // name or title: 49 characters and the terminator
-    CHAR_FIELD_SIZE = 26,   // character field: 25 characters and the terminator
-    DISPLAY_LINE_LEN = 36,  // columns of a song's display line
-    ALBUM_MAX_SONGS = 100,  // songs an album gets through the program
-};
+constexpr int TITLE_SIZE = 50;        // name or title: 49 characters and the terminator
+constexpr int CHAR_FIELD_SIZE = 26;   // character field: 25 characters and the terminator
+constexpr int DISPLAY_LINE_LEN = 36;  // columns of a song's display line
+constexpr int ALBUM_MAX_SONGS = 100;  // songs an album gets through the program
 
 // Media codes; the text of code m is mediaName[m - 1].
 enum {
@@ -40,12 +38,10 @@ extern const char *const mediaName[MEDIA_CNT];
 // UserFieldsToBytes / UserFieldsFromBytes (int16 values little-endian):
 //   0 fieldName[4][21], 84 menuChoiceCnt[2], 88 charFieldUsed[2],
 //   92 menuChoice[0][10][15], 242 menuChoice[1][10][15].
-enum {
-    USER_FIELD_NAME_SIZE = 21,
-    USER_MENU_CHOICES = 10,
-    USER_CHOICE_SIZE = 15,
-    USER_FIELD_DEFS_SIZE = 392,
-};
+constexpr int USER_FIELD_NAME_SIZE = 21;
+constexpr int USER_MENU_CHOICES = 10;
+constexpr int USER_CHOICE_SIZE = 15;
+constexpr int USER_FIELD_DEFS_SIZE = 392;
 
 struct UserFieldDefs {
     char fieldName[4][USER_FIELD_NAME_SIZE];  // Menu 1, Menu 2, Char 1, Char 2

@@ -16,7 +16,7 @@
 
 #include "db/records.h"
 
-enum { SONG_RECORD_SIZE = 117 };
+constexpr int SONG_RECORD_SIZE = 117;
 
 HSong SongNew(int16_t titleLen);
 

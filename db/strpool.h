@@ -25,12 +25,10 @@
 typedef void (*StrPoolSetter)(XHandle h, const char *text);
 typedef char *(*StrPoolGetter)(XHandle h, char *buf, int16_t n);
 
-enum {
-    STRPOOL_CHUNK = 2048,
-    STRPOOL_GROW = 512,
-    STRPOOL_TEXT_MAX = 100,
-    STRPOOL_MAX_STRINGS = 65535,  // the count is a uint16
-};
+constexpr int STRPOOL_CHUNK = 2048;
+constexpr int STRPOOL_GROW = 512;
+constexpr int STRPOOL_TEXT_MAX = 100;
+constexpr uint32_t STRPOOL_MAX_STRINGS = 65535;  // the count is a uint16
 
 // Reading. BeginRead checks the count and length table against the file
 // (the strings must end at the length table and every string must carry its
