@@ -1,0 +1,29 @@
+// The standard printer stream: raw bytes, no newline translation, never to
+// the terminal. Failures are not reported to the caller and never end the
+// program (SIGPIPE is ignored while bytes are written).
+//
+// Where the bytes go, chosen when the stream is opened:
+//   - SPOOLWS_PRINTER = a path: that file or device, opened for appending;
+//   - SPOOLWS_PRINTER = "|command args": the command run without a shell
+//     (split into words at blanks and tabs, searched on PATH), the bytes on
+//     its standard input, its own output discarded;
+//   - unset or empty: "lp -s -o raw" or "lpr -l" when found on PATH, else the
+//     file "spoolws.prn" in the current directory.
+//
+// One stream at a time: PrinterOpen, any number of writes, PrinterClose
+// (which also waits for a command to finish).
+#ifndef SPW_PLATFORM_PRINTER_H
+#define SPW_PLATFORM_PRINTER_H
+
+#include <cstddef>
+
+
+// 1 when the destination could be opened (output then goes there), else 0;
+// writes to a stream that failed to open are dropped.
+int PrinterOpen();
+void PrinterWrite(const void *bytes, size_t n);
+void PrinterPuts(const char *text);
+void PrinterPrintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void PrinterClose();
+
+#endif
