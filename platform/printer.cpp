@@ -44,22 +44,19 @@ static bool OnPath(const char *name)
     const char *path = getenv("PATH");
     if (!path || !*path)
         return false;
-    std::string dirs = path;
-    size_t pos = 0;
-    while (pos <= dirs.size()) {
-        size_t end = dirs.find(':', pos);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string dir = dirs.substr(pos, end - pos);
-        if (dir.empty())
-            dir = ".";
-        std::string file = dir + "/" + name;
+    for (const char *p = path;;) {
+        const char *end = strchr(p, ':');
+        size_t len = end ? (size_t)(end - p) : strlen(p);
+        std::string file = len ? std::string(p, len) : std::string(1, '.');
+        file += '/';
+        file += name;
         struct stat st;
         if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0)
             return true;
-        pos = end + 1;
+        if (!end)
+            return false;
+        p = end + 1;
     }
-    return false;
 }
 
 // Runs words[0] with its arguments, its standard input a pipe whose write
