@@ -6,7 +6,12 @@
 #include "platform/xms.h"
 #include "store/xmalloc.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 // Drops whatever the store holds, then a driver of xmsKb KB and an empty
 // far heap of 600 KB.
@@ -27,6 +32,23 @@ inline std::string AssertText(const std::string &expr, const char *module, int l
     }
     return "^Assertion failed: " + quoted + ", file " + module + ", line " + std::to_string(line) +
            "\nAbnormal program termination\n$";
+}
+
+// A file for a death-test child's standard output. The name is fixed per
+// tag because the child runs the test body again.
+inline std::string OutPath(const char *tag)
+{
+    std::string path = testing::TempDir() + tag + ".out";
+    unlink(path.c_str());
+    return path;
+}
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 #endif

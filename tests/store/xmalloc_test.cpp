@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -197,14 +195,6 @@ TEST(XmsCache, ReleasedDirtyRecordKeepsItsBytes)
     EXPECT_STREQ((const char *)XLock({1}), "kept");
 }
 
-std::string ReadFile(const char *path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST(XmsCacheDeath, Assertions)
 {
     FreshStore(64);
@@ -232,10 +222,8 @@ TEST(XmsCacheDeath, FullStoreReportsAndStops)
     FreshStore(64);
     ASSERT_EQ(XInit(), 1);
     for (int i = 0; i < 537; i++) XAlloc(122);
-    // A fixed name: the death-test child runs this test body again.
-    std::string path = testing::TempDir() + "spw_xalloc.out";
+    std::string path = OutPath("spw_xalloc");
     const char *out = path.c_str();
-    unlink(out);
     EXPECT_EXIT(
         {
             freopen(out, "w", stdout);
@@ -249,10 +237,8 @@ TEST(XmsCacheDeath, FullStoreReportsAndStops)
 TEST(XmsCacheDeath, CacheBufferOutOfMemory)
 {
     FreshStore(64);
-    // A fixed name: the death-test child runs this test body again.
-    std::string path = testing::TempDir() + "spw_oom.out";
+    std::string path = OutPath("spw_oom");
     const char *out = path.c_str();
-    unlink(out);
     EXPECT_EXIT(
         {
             freopen(out, "w", stdout);
