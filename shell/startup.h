@@ -16,5 +16,7 @@ extern uint32_t xMemAtStart;
 
 // The program's start-up, run and shut-down; returns the exit code.
 int SpoolwiseMain(int argc, char **argv);
+// 1 when the command line asks for the monochrome set.
+int MonoArgument(int argc, char **argv);
 
 #endif

@@ -1,0 +1,192 @@
+// Configuration block and "spoolws.cfg".
+#include "shell/config.h"
+
+#include "ui/msgbox.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+static const char CONFIG_FILE[] = "spoolws.cfg";
+static const char CONFIG_TMP[] = "spoolws.cf~";
+static const char DEFAULT_MUSIC_FILE[] = "SPOOLWS.MUS";
+
+Config config;
+
+void ConfigDefaults()
+{
+    memset(&config, 0, sizeof config);
+    strcpy(config.musicFile, DEFAULT_MUSIC_FILE);
+    config.tapeLen = 5400;
+    config.songGap = 1;
+    strcpy(config.normalFont, "\x12\x1bH");
+    strcpy(config.compFont, "\x1bH\x0f");
+    strcpy(config.compBoldFont, "\x1bG");
+    config.cpi = 16;
+    config.lpi = 6;
+    config.charSet = CHARSET_ASCII;
+    config.printArtists = 0;
+    config.printTimes = 0;
+}
+
+namespace {
+struct ConfigInit {
+    ConfigInit() { ConfigDefaults(); }
+} configInit;
+
+// The block's fields in file order.
+enum FieldKind { F_TEXT, F_INT };
+struct FieldDesc {
+    FieldKind kind;
+    int size;
+    void *(*addr)();
+};
+
+#define TEXT_FIELD(name) {F_TEXT, (int)sizeof config.name, []() -> void * { return config.name; }}
+#define INT_FIELD(name) {F_INT, 2, []() -> void * { return &config.name; }}
+const FieldDesc fields[] = {
+    TEXT_FIELD(musicFile), INT_FIELD(tapeLen),   INT_FIELD(songGap),   TEXT_FIELD(normalFont),
+    TEXT_FIELD(compFont),  TEXT_FIELD(compBoldFont), INT_FIELD(cpi),   INT_FIELD(lpi),
+    INT_FIELD(charSet),    INT_FIELD(printArtists),  INT_FIELD(printTimes),
+};
+#undef TEXT_FIELD
+#undef INT_FIELD
+} // namespace
+
+// Block bytes -> config: only the first n bytes; the rest keeps its values.
+static void DecodeBlock(const uint8_t *block, int n)
+{
+    int off = 0;
+    for (const FieldDesc &f : fields) {
+        uint8_t *dst = (uint8_t *)f.addr();
+        if (f.kind == F_TEXT) {
+            for (int i = 0; i < f.size && off + i < n; i++) dst[i] = block[off + i];
+        } else {
+            uint16_t v = *(uint16_t *)dst;
+            if (off < n) v = (uint16_t)((v & 0xFF00) | block[off]);
+            if (off + 1 < n) v = (uint16_t)((v & 0x00FF) | (block[off + 1] << 8));
+            memcpy(dst, &v, 2);
+        }
+        off += f.size;
+    }
+}
+
+static void EncodeBlock(uint8_t *block)
+{
+    int off = 0;
+    for (const FieldDesc &f : fields) {
+        const uint8_t *src = (const uint8_t *)f.addr();
+        if (f.kind == F_TEXT) {
+            memcpy(block + off, src, f.size);
+        } else {
+            uint16_t v;
+            memcpy(&v, src, 2);
+            block[off] = (uint8_t)(v & 0xFF);
+            block[off + 1] = (uint8_t)(v >> 8);
+        }
+        off += f.size;
+    }
+}
+
+// A damaged file must not break a screen or the insert card: strings end
+// inside their fields and values out of range fall back to the defaults.
+static void SanitizeConfig()
+{
+    config.musicFile[sizeof config.musicFile - 1] = 0;
+    config.normalFont[sizeof config.normalFont - 1] = 0;
+    config.compFont[sizeof config.compFont - 1] = 0;
+    config.compBoldFont[sizeof config.compBoldFont - 1] = 0;
+    if (config.tapeLen < 60 || config.tapeLen > 500 * 60) config.tapeLen = 5400;
+    if (config.songGap < 0 || config.songGap > 9) config.songGap = 1;
+    if (config.cpi < 10 || config.cpi > 99) config.cpi = 16;
+    if (config.lpi != 6 && config.lpi != 8) config.lpi = 6;
+    if (config.charSet != CHARSET_ASCII && config.charSet != CHARSET_PC) config.charSet = CHARSET_ASCII;
+    if (config.printArtists != 0 && config.printArtists != 1) config.printArtists = 0;
+    if (config.printTimes != 0 && config.printTimes != 1) config.printTimes = 0;
+}
+
+void ConfigRead()
+{
+    FILE *f = fopen(CONFIG_FILE, "rb");
+    if (!f) {
+        // Default path: the current directory and the built-in name.
+        char dir[CONFIG_PATH_SIZE - 2 - (int)sizeof DEFAULT_MUSIC_FILE + 1];
+        if (getcwd(dir, sizeof dir)) {
+            std::string path = dir;
+            if (path.empty() || path.back() != '/') path += '/';
+            path += DEFAULT_MUSIC_FILE;
+            snprintf(config.musicFile, sizeof config.musicFile, "%s", path.c_str());
+        }
+        return;
+    }
+    int version = fgetc(f);
+    if (version != EOF) {
+        uint8_t block[CONFIG_SIZE];
+        if (version > CONFIG_VERSION) {
+            MsgError("You need a newer version of Spoolwise to read the configuration file");
+        } else if (version == 1) {
+            size_t n = fread(block, 1, CONFIG_V1_SIZE, f);
+            DecodeBlock(block, (int)n);
+            config.lpi = 6;
+            config.charSet = CHARSET_ASCII;
+            config.printArtists = 0;
+            config.printTimes = 0;
+        } else {
+            size_t n = fread(block, 1, CONFIG_SIZE, f);
+            DecodeBlock(block, (int)n);
+        }
+        SanitizeConfig();
+    }
+    fclose(f);
+}
+
+void ConfigWrite()
+{
+    // Written beside the old file and renamed over it, so a failed write
+    // never leaves a short configuration behind.
+    FILE *f = fopen(CONFIG_TMP, "wb");
+    if (!f) return;
+    uint8_t block[1 + CONFIG_SIZE];
+    block[0] = CONFIG_VERSION;
+    EncodeBlock(block + 1);
+    bool ok = fwrite(block, 1, sizeof block, f) == sizeof block;
+    ok = (fflush(f) == 0) && ok;
+    ok = (fclose(f) == 0) && ok;
+    if (!ok || rename(CONFIG_TMP, CONFIG_FILE) != 0) remove(CONFIG_TMP);
+}
+
+void PrinterStringToText(char *dst, const char *src)
+{
+    for (const uint8_t *s = (const uint8_t *)src; *s; s++) {
+        if (*s >= 0x20 && *s <= 0x7E && *s != '<')
+            *dst++ = (char)*s;
+        else
+            dst += sprintf(dst, "<%u>", *s);
+    }
+    *dst = 0;
+}
+
+void TextToPrinterString(char *dst, const char *src)
+{
+    const uint8_t *s = (const uint8_t *)src;
+    while (*s) {
+        uint8_t b = *s;
+        if (b >= 0x20 && b <= 0x7E && b != '<') {
+            *dst++ = (char)b;
+            s++;
+            continue;
+        }
+        const uint8_t *d = s + 1;
+        unsigned value = 0;
+        while (*d >= '0' && *d <= '9') value = (value * 10 + (*d++ - '0')) % 256;
+        if (*d == '>') {
+            *dst++ = (char)value;
+            s = d + 1;
+        } else {
+            *dst++ = '<';
+            s++;
+        }
+    }
+    *dst = 0;
+}

@@ -1,0 +1,51 @@
+// The real program in a real terminal (tmux).
+#include "support/tempdir.h"
+#include "support/tmux.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TerminalCase {
+    const char *name;
+    const char *args;
+};
+
+class Terminal : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(Terminal, MainMenuQuitsAndGivesTheTerminalBack)
+{
+    TempDir dir;
+    TmuxSession t(dir.path());
+    ASSERT_TRUE(t.ok());
+    t.Command("stty -g > before.txt");
+    t.Command(std::string(SPW_BINARY) + GetParam().args + "; echo EXIT:$?");
+    ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
+    std::string screen = t.Capture();
+    EXPECT_NE(screen.find(" Spoolwise 3.0bX "), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" F1 - Help "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Save Database To Disk"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("╔"), std::string::npos) << screen;
+
+    // The bar moves: the attributes change, the text does not.
+    std::string before = t.Capture(true);
+    t.Keys("Down");
+    bool moved = false;
+    for (int i = 0; i < 100 && !moved; i++) {
+        moved = t.Capture(true) != before;
+        if (!moved) usleep(50000);
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(t.Capture(), screen);
+
+    t.Keys("q");
+    ASSERT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+    t.Command("stty -g > after.txt; cmp before.txt after.txt && echo SAME-TTY-$((40+2))");
+    EXPECT_TRUE(t.WaitFor("SAME-TTY-42")) << t.Capture();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Terminal,
+                         ::testing::Values(TerminalCase{"Colour", ""}, TerminalCase{"Mono", " m"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
