@@ -7,7 +7,9 @@
 #include "shell/startup.h"
 #include "store/xmsarray.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 enum { XCACHE_SLOTS = 256 };
 
@@ -102,10 +104,13 @@ void XDirty(void *ptr)
 {
     uint8_t *p = (uint8_t *)ptr;
     SPW_ASSERT_TEXT(p, "p from XLock", "xmalloc", 290);
-    XCacheHeader *hd = XHeader(p);
-    int i = hd->h & 0xFF;
-    SPW_ASSERT_TEXT(cache[i].p == p && cache[i].h == hd->h && hd->h, "p from XLock", "xmalloc", 291);
-    hd->dirty = 1;
+    // The handle in front of p names the only slot p can belong to; read it
+    // bytewise, since a foreign p need not be aligned.
+    uint32_t h;
+    memcpy(&h, p - sizeof(XCacheHeader) + offsetof(XCacheHeader, h), sizeof h);
+    int i = h & 0xFF;
+    SPW_ASSERT_TEXT(h && cache[i].p == p && cache[i].h == h, "p from XLock", "xmalloc", 291);
+    XHeader(p)->dirty = 1;
 }
 
 void XUnlock(void *) {}
