@@ -19,7 +19,16 @@
 // their bytes unchanged to the standard output stream, as a PC console
 // does before a program switches modes; that is how the start-up messages
 // appear. The terminal is given back by ConLeave (also registered with
-// SpwSetLeaveHook, atexit and the fatal signals), however the program ends.
+// SpwSetLeaveHook, atexit and the fatal signals), however the program ends;
+// after ConLeave, ConPuts writes to standard output again.
+//
+// Keys in the terminal (see keydecode.h): the terminal's Backspace gives 8,
+// Ctrl-Backspace (0x08 from most terminals, or ESC-prefixed forms) 127; Esc
+// counts as a key of its own when nothing follows it within ESCDELAY
+// milliseconds (default 50); a sequence that is not a key, and an Alt key
+// (Esc with a character right behind it), is dropped. While the terminal is
+// smaller than 80x25 it shows a notice and keys are dropped. With blinking
+// on, attribute bit 7 is shown as the terminal's blink attribute.
 #ifndef SPW_PLATFORM_CONSOLE_H
 #define SPW_PLATFORM_CONSOLE_H
 
@@ -109,7 +118,10 @@ void ConSetVirtualAdapter(int adapter);
 
 // --- conio-style calls ---------------------------------------------------
 
-void ConTextMode(int mode);  // sets the mode, full-screen window, attr = normAttr, clears
+// Sets the mode, full-screen window, attr = normAttr, clears. Like a BIOS
+// mode set it also gives the cursor its normal shape (lines 6-7, visible)
+// and switches blinking on.
+void ConTextMode(int mode);
 void ConWindow(int left, int top, int right, int bottom); // ignored when invalid
 void ConTextAttr(uint8_t attr);
 void ConClrScr();            // clears the output window, cursor to 1,1
@@ -119,7 +131,10 @@ int ConWhereX();
 int ConWhereY();
 // Writes text at the cursor in the current attribute, wrapping at the
 // window's right edge and scrolling the window at its bottom, as a PC
-// console does; \r, \n, \b and \a act as control characters.
+// console does: the wrap happens as soon as the last column is written, so
+// filling the window's bottom-right cell scrolls it. \r goes to column 1,
+// \n down one line (no carriage return), \b back one column, \a is
+// ignored; every other byte is a glyph.
 void ConPuts(const char *text);
 int ConPrintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void ConGetTextInfo(TextInfo *info);
