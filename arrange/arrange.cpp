@@ -1,5 +1,21 @@
 #include "arrange/arrange.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "arrange/bestfit.h"
+#include "arrange/card.h"
+#include "db/query.h"
+#include "platform/printer.h"
+#include "select/select.h"
+#include "shell/config.h"
+#include "shell/help.h"
+#include "shell/screen.h"
+#include "store/bigarray.h"
+#include "ui/editfld.h"
+#include "ui/forms.h"
+#include "ui/keys.h"
+#include "ui/msgbox.h"
 #include "ui/windows.h"
 
 int16_t lineState[TAPE_ROWS][2];
@@ -14,13 +30,411 @@ int16_t activeForm;
 uint8_t formEnded;
 Window *titleWin, *tapeWin, *sideHeaderWin[2];
 
-void ArrangeSongs() {}
+// The selection list belongs to the select module; these weak stand-ins
+// only hold the link together until that module defines it.
+extern BigArray *selectList;
+extern int16_t selectCnt;
+__attribute__((weak)) BigArray *selectList;
+__attribute__((weak)) int16_t selectCnt;
+enum { SELECTION_SLOTS = 64 };
+
+static const uint8_t tapeColumn[2] = {2, 41};
+static const char dividerText[] = "\xB3";
+static const char keyList[] =
+    " F2-Random F3-Optimize F4-Print F5-Cut F6-Paste F7-Ins F8-Save as Album ";
+
+static Label titleLabels[2];
+static Field titleFields[2];
+static StrField titleFieldData[2];
+static Label tapeLabels[TAPE_ROWS];
+static StrField tapeFieldData[TAPE_ROWS][2];
+static bool fieldsTyped; // the first layout of the run has typed the lines
+
+// --- forms -----------------------------------------------------------------
+
+void ArrangeFormDone()
+{
+    formEnded = 1;
+}
+
+static void LinkTitleFields()
+{
+    Field *one = &titleFields[0], *two = &titleFields[1];
+    one->up = one;
+    one->down = one->enter = one->tab = one->right = two;
+    one->left = one->backTab = two;
+    two->up = one;
+    two->down = two->enter = two->tab = two->right = nullptr;
+    two->left = two->backTab = one;
+}
+
+static void LinkTapeFields(int r)
+{
+    Field *a = &tapeFields[r][0], *b = &tapeFields[r][1];
+    bool first = r == 0, last = r == TAPE_ROWS - 1;
+    Field *aUp = first ? nullptr : &tapeFields[r - 1][0];
+    Field *bUp = first ? nullptr : &tapeFields[r - 1][1];
+    Field *aDown = last ? a : &tapeFields[r + 1][0];
+    Field *bDown = last ? b : &tapeFields[r + 1][1];
+
+    a->up = aUp;
+    a->down = aDown;
+    a->left = bUp;
+    a->right = b;
+    a->enter = aDown;
+    a->tab = b;
+    a->backTab = bUp;
+
+    b->up = bUp;
+    b->down = bDown;
+    b->left = a;
+    b->right = last ? b : aDown;
+    b->enter = bDown;
+    b->tab = last ? b : aDown;
+    b->backTab = a;
+}
+
+static void TypeLine(int r, int s, int16_t type)
+{
+    Field *f = &tapeFields[r][s];
+    f->type = type;
+    if (type == FIELD_DISPLAY) {
+        f->attr = screenAttrs.windowAttr;
+        f->activeAttr = screenAttrs.barAttr;
+    } else {
+        f->attr = screenAttrs.fieldAttr;
+        f->activeAttr = screenAttrs.editAttr;
+    }
+}
+
+static void ArrangeInitForms()
+{
+    uint8_t wa = screenAttrs.windowAttr;
+    static const char *titleLabelText[2] = {"Title Line 1:", "Title Line 2:"};
+    char *titleText[2] = {titleLine1, titleLine2};
+    for (int i = 0; i < 2; i++) {
+        titleLabels[i] = {2, (uint8_t)(i + 1), wa, titleLabelText[i]};
+        titleFieldData[i] = {TITLE_LINE_LEN, titleText[i]};
+        Field &f = titleFields[i];
+        f.col = 16;
+        f.row = (uint8_t)(i + 1);
+        f.attr = screenAttrs.fieldAttr;
+        f.activeAttr = screenAttrs.editAttr;
+        f.width = TITLE_LINE_LEN;
+        f.type = FIELD_STRING;
+        f.fp.sField = &titleFieldData[i];
+    }
+    LinkTitleFields();
+    titleForm.width = 80;
+    titleForm.height = 2;
+    titleForm.attr = wa;
+    titleForm.labelCnt = 2;
+    titleForm.labels = titleLabels;
+    titleForm.fieldCnt = 2;
+    titleForm.fields = titleFields;
+    titleForm.first = &titleFields[0];
+    titleForm.exitKey = 27;
+    titleForm.onExit = ArrangeFormDone;
+    titleForm.top = 1;
+
+    if (!fieldsTyped)
+        for (int r = 0; r < TAPE_ROWS; r++)
+            for (int s = 0; s < 2; s++)
+                TypeLine(r, s, FIELD_DISPLAY);
+    for (int r = 0; r < TAPE_ROWS; r++) {
+        tapeLabels[r] = {(uint8_t)(tapeColumn[1] - 2), (uint8_t)(r + 1), wa, dividerText};
+        for (int s = 0; s < 2; s++) {
+            Field &f = tapeFields[r][s];
+            f.col = tapeColumn[s];
+            f.row = (uint8_t)(r + 1);
+            f.width = TAPE_LINE_WIDTH;
+            tapeFieldData[r][s] = {TAPE_TEXT_LEN, lineText[r][s]};
+            f.fp.sField = &tapeFieldData[r][s];
+        }
+        LinkTapeFields(r);
+    }
+    tapeForm.width = 80;
+    tapeForm.height = 19;
+    tapeForm.labelCnt = TAPE_ROWS;
+    tapeForm.labels = tapeLabels;
+    tapeForm.fieldCnt = TAPE_ROWS * 2;
+    tapeForm.fields = &tapeFields[0][0];
+    tapeForm.first = &tapeFields[0][0];
+    tapeForm.exitKey = 27;
+    tapeForm.onExit = ArrangeFormDone;
+    tapeForm.top = 1;
+}
+
+// --- tape lines ------------------------------------------------------------
+
+static int SelectedCount()
+{
+    if (!selectList || selectCnt < 0)
+        return 0;
+    return selectCnt < (int)SELECTION_SLOTS ? (int)selectCnt : (int)SELECTION_SLOTS;
+}
+
+static HSong SelectedSong(int32_t index)
+{
+    return HSong{BaLongGet(selectList, index)};
+}
+
+Window *ArrangeSyncLines()
+{
+    Window *w = WinCurrent();
+    Field *f = activeForm == 1 ? curField : nullptr;
+    FormExit(27);
+    if (activeForm == 1 && f)
+        tapeForm.first = f;
+    formEnded = 0;
+    for (int s = 0; s < 2; s++) {
+        bool below = false;
+        for (int r = TAPE_ROWS - 1; r >= 0; r--) {
+            bool empty = lineText[r][s][0] == '\0';
+            if (tapeFields[r][s].type == FIELD_DISPLAY && !empty) {
+                lineState[r][s] = LINE_SONG;
+                below = true;
+            } else if (below) {
+                lineState[r][s] = LINE_TEXT;
+            } else if (empty) {
+                lineState[r][s] = LINE_EMPTY;
+            } else {
+                lineState[r][s] = LINE_TEXT;
+                below = true;
+            }
+        }
+    }
+    return w;
+}
 
 void ArrangeClearTape()
 {
+    // The clipboard of cut lines comes with line editing; nothing to free yet.
     for (int r = 0; r < TAPE_ROWS; r++)
         for (int s = 0; s < 2; s++) {
             lineState[r][s] = LINE_EMPTY;
             lineText[r][s][0] = '\0';
         }
+}
+
+// "title mmm:ss" in TAPE_LINE_WIDTH columns; a time of 1000 minutes or more
+// takes its extra place from the title.
+static void FormatSongLine(char *dst, const char *title, int32_t t)
+{
+    char time[16];
+    snprintf(time, sizeof time, "%3d:%02d", (int)(t / 60), (int)(t % 60));
+    int width = TAPE_LINE_WIDTH - 1 - (int)strlen(time);
+    snprintf(dst, TAPE_TEXT_LEN + 1, "%-*.*s %s", width, width, title, time);
+}
+
+void ArrangeLayout()
+{
+    int cnt = SelectedCount();
+    int32_t t[SELECTION_SLOTS];
+    for (int j = 0; j < cnt; j++) {
+        t[j] = (uint16_t)GetSongTime(SelectedSong(j));
+        if (t[j] == 0) {
+            MsgError("The length of one of the selected songs is unknown");
+            // The old lines stay; their boundaries must still name entries.
+            for (int i = 1; i < 3; i++)
+                if (sideStart[i] > cnt)
+                    sideStart[i] = (int16_t)cnt;
+            return;
+        }
+    }
+    fieldsTyped = true;
+
+    int32_t cap = config.tapeLen / 2;
+    int32_t gap = config.songGap;
+    int32_t total[2] = {0, 0};
+    int next[2] = {0, 0};
+    int j = 0;
+    for (int s = 0; s < 2; s++) {
+        sideStart[s] = (int16_t)j;
+        while (j < cnt && next[s] < TAPE_ROWS && total[s] + t[j] + gap <= cap) {
+            int r = next[s];
+            while (r < TAPE_ROWS && lineState[r][s] == LINE_TEXT)
+                r++;
+            next[s] = r;
+            if (r == TAPE_ROWS)
+                break;
+            TypeLine(r, s, FIELD_DISPLAY);
+            char title[CARD_TEXT_SIZE];
+            GetSongTitle(SelectedSong(j), title, sizeof title);
+            FormatSongLine(lineText[r][s], title, t[j]);
+            lineState[r][s] = LINE_SONG;
+            next[s] = r + 1;
+            total[s] += t[j] + gap;
+            j++;
+        }
+    }
+    sideStart[2] = (int16_t)j;
+
+    for (int s = 0; s < 2; s++) {
+        char caption[24];
+        snprintf(caption, sizeof caption, " %3d:%02d ", (int)(total[s] / 60), (int)(total[s] % 60));
+        WinCaption(sideHeaderWin[s], CAPTION_TOP, ALIGN_RIGHT, screenAttrs.windowAttr, caption, 0);
+        for (int r = next[s]; r < TAPE_ROWS; r++) {
+            TypeLine(r, s, FIELD_STRING);
+            if (lineState[r][s] == LINE_SONG) {
+                lineText[r][s][0] = '\0';
+                lineState[r][s] = LINE_EMPTY;
+            }
+        }
+    }
+}
+
+// --- F2, F3 ----------------------------------------------------------------
+
+static int ReadSelection(uint32_t *items)
+{
+    int cnt = SelectedCount();
+    for (int j = 0; j < cnt; j++)
+        items[j] = BaLongGet(selectList, j);
+    return cnt;
+}
+
+static void WriteSelection(const uint32_t *items, int cnt)
+{
+    for (int j = 0; j < cnt; j++)
+        BaLongSet(selectList, j, items[j]);
+}
+
+void ArrangeShuffle()
+{
+    uint32_t items[SELECTION_SLOTS];
+    int cnt = ReadSelection(items);
+    ShuffleItems(items, cnt);
+    WriteSelection(items, cnt);
+}
+
+// Redraws the tape and resumes the running form.
+static void ResumeForms(Window *w)
+{
+    WinSelect(tapeWin);
+    FormDraw(&tapeForm);
+    WinSelect(w);
+    FormRun(arrangeForms[activeForm]);
+}
+
+void ArrangeRandomKey(int16_t)
+{
+    Window *w = ArrangeSyncLines();
+    ArrangeShuffle();
+    ArrangeLayout();
+    ResumeForms(w);
+}
+
+static int32_t SongLength(uint32_t song)
+{
+    return (uint16_t)GetSongTime(HSong{song}) + config.songGap;
+}
+
+void ArrangeOptimize(int16_t)
+{
+    Window *w = ArrangeSyncLines();
+    int cnt = SelectedCount();
+    if (cnt == 0) {
+        ResumeForms(w);
+        return;
+    }
+    WinPushState();
+    Window *box = MsgInfo("Working ...");
+    uint32_t items[SELECTION_SLOTS];
+    ReadSelection(items);
+    OptimizeOrder(items, cnt, config.tapeLen >> 1, SongLength);
+    WriteSelection(items, cnt);
+    WinClose(box, 1);
+    WinPopState();
+    ArrangeLayout();
+    ResumeForms(w);
+}
+
+// --- F4 --------------------------------------------------------------------
+
+static int CardSong(int32_t index, char *title, char *artist, uint16_t *time)
+{
+    if (index < 0 || index >= SelectedCount())
+        return 0;
+    HSong song = SelectedSong(index);
+    GetSongTitle(song, title, CARD_TEXT_SIZE);
+    GetArtistName(GetSongArtist(song), artist, CARD_TEXT_SIZE);
+    artist[CARD_TEXT_SIZE - 1] = '\0';
+    *time = (uint16_t)GetSongTime(song);
+    return 1;
+}
+
+static void CardToPrinter(void *, const char *bytes, size_t n)
+{
+    PrinterWrite(bytes, n);
+}
+
+void PrintInsert(int16_t)
+{
+    Field *editing = curField;
+    Window *w = ArrangeSyncLines();
+    Window *box = MsgInfo("Printing ...");
+    PrinterOpen();
+    CardBuild(CardSong, CardToPrinter, nullptr);
+    PrinterClose();
+    WinClose(box, 1);
+    WinSelect(w);
+    if (editing)
+        arrangeForms[activeForm]->first = editing;
+    FormRun(arrangeForms[activeForm]);
+}
+
+// --- the screen ------------------------------------------------------------
+
+void ArrangeSongs()
+{
+    uint8_t wa = screenAttrs.windowAttr;
+    ArrangeInitForms();
+    helpContext = HELP_ARRANGE;
+
+    titleWin = WinOpen(1, 1, 80, 4, wa, 0, BORDER_SINGLE, BORDER_DOUBLE, wa);
+    WinSelect(titleWin);
+    FormDraw(&titleForm);
+    WinPushState();
+
+    sideHeaderWin[0] = WinOpen(1, 5, 40, 1, wa, 0, BORDER_NONE, BORDER_NONE, wa);
+    sideHeaderWin[1] = WinOpen(40, 5, 40, 1, wa, 0, BORDER_NONE, BORDER_NONE, wa);
+    tapeWin = WinOpen(1, 5, 80, 21, wa, 0, BORDER_SINGLE, BORDER_DOUBLE, wa);
+    WinCaption(tapeWin, CAPTION_TOP, ALIGN_CENTER, wa, "\xC2", 0);
+    WinCaption(tapeWin, CAPTION_BOTTOM, ALIGN_CENTER, wa, "\xC1", 0);
+    WinCaption(sideHeaderWin[0], CAPTION_TOP, ALIGN_LEFT, wa, " Side A ", 0);
+    WinCaption(sideHeaderWin[1], CAPTION_TOP, ALIGN_LEFT, wa, " Side B ", 0);
+    WinCaption(tapeWin, CAPTION_BOTTOM, ALIGN_LEFT, wa, keyList, 0);
+
+    WinSelect(tapeWin);
+    ArrangeLayout();
+    FormDraw(&tapeForm);
+
+    WinPopState();
+    FormRun(&titleForm);
+    activeForm = 0;
+
+    // F5 to F8 (line editing, saving as an album) stay unbound for now.
+    KeyBind("/<", ArrangeRandomKey);
+    KeyBind("/=", ArrangeOptimize);
+    KeyBind("/>", PrintInsert);
+
+    for (;;) {
+        formEnded = 0;
+        while (!formEnded)
+            KeyProcess(1);
+        if (formExitKey != 0)
+            break;
+        activeForm = (int16_t)(1 - activeForm);
+        titleForm.first = &titleFields[1];
+        tapeForm.first = &tapeFields[0][0];
+        FormRun(arrangeForms[activeForm]);
+    }
+
+    WinCursor(CURSOR_HIDDEN);
+    KeyBind("/</=/>/?/@/A/B", nullptr);
+    WinClose(titleWin, 1);
+    WinClose(tapeWin, 1);
+    WinClose(sideHeaderWin[0], 1);
+    WinClose(sideHeaderWin[1], 1);
 }
