@@ -239,13 +239,13 @@ TEST_F(Scroll, NestedListsRestoreTheOuterOne)
     List in(5, 3);
     inner = &in;
     KeyBind("i", [](int16_t) {
-        ConScriptKeys({KEY_DOWN, 27});
         ScrollShow(inner->win, 5, inner->items, Format, &inner->top, 0, 1, BAR, 0, nullptr, "\x1b");
     });
-    outer.Run(30, {KEY_DOWN, 'i'});
-    // The inner Esc ended only the inner list: the outer one went on until
-    // its own Esc (appended by Run).
-    EXPECT_EQ(moves, std::vector<int>{1});
+    outer.Run(30, {KEY_DOWN, 'i', KEY_DOWN, KEY_DOWN, 27, KEY_DOWN});
+    // The inner list took two Downs and the first Esc; the outer one went
+    // on with its own bar until its own Esc (appended by Run).
+    EXPECT_EQ(moves, (std::vector<int>{1, 2}));
+    EXPECT_EQ(in.top, 0);
     EXPECT_EQ(curScroll, nullptr);
     EXPECT_EQ(scrollExitKey, 0);
 }
