@@ -382,7 +382,7 @@ int WriteMusicFile()
     }
     ok = ok && DbIoOk(fflush(fp) == 0) && DbIoOk(fsync(fileno(fp)) == 0);
     ok = DbIoOk(fclose(fp) == 0) && ok;
-    ok = ok && DbIoOk(rename(temp, target) == 0);
+    ok = ok && DbIoOk(true) && rename(temp, target) == 0;
     if (!ok) unlink(temp);
     else dbChanged = 0;
     WinClose(busy, 1);

@@ -1,0 +1,152 @@
+// Query layer: fills, comparators, the time sort and the getters.
+#include <gtest/gtest.h>
+
+#include "db/dbtest.h"
+
+namespace {
+
+class Query : public ::testing::Test {
+protected:
+    void SetUp() override { FreshDb(); }
+};
+
+std::vector<uint32_t> Items(const BigArray *ba, int n)
+{
+    std::vector<uint32_t> v;
+    for (int i = 0; i < n; i++) v.push_back(BaLongGet(ba, i));
+    return v;
+}
+
+std::string SongTitles(const BigArray *ba, int n)
+{
+    std::string out;
+    for (uint32_t h : Items(ba, n)) out += (out.empty() ? "" : ",") + SongTitle(HSong{h});
+    return out;
+}
+
+TEST_F(Query, EmptyDatabase)
+{
+    BigArray *ba = BaLongNew(1);
+    EXPECT_EQ(FillAlbumList(ba), 0);
+    EXPECT_EQ(FillArtistList(ba), 0);
+    EXPECT_EQ(FillSongList(ba), 0);
+    EXPECT_EQ(FillAlbumSongs(ba, HAlbum{0}), 0);
+    EXPECT_EQ(FillAlbumArtists(ba, HAlbum{0}), 0);
+    EXPECT_EQ(MaxSongTitleLen() + MaxAlbumTitleLen() + MaxArtistNameLen() + MaxAlbumCharField1Len() +
+                  MaxAlbumCharField2Len(), 0);
+    EXPECT_FALSE(XVerify(GetAlbumSoleArtist(HAlbum{0})));
+    char buf[10] = "junk";
+    EXPECT_STREQ(GetArtistName(HArtist{0}, buf, 10), "");
+    BaLongFree(ba);
+}
+
+TEST_F(Query, FillsAgainstASmallCollection)
+{
+    HAlbum early = StoreAlbum("Early", MEDIA_LP, {{"Dawn", 200, "Holst", 1}, {"Mars", 400, "Holst", 2},
+                                                  {"Venus", 300, "Holst", 3}}, "c1", "c2", 2, 3);
+    HAlbum late = StoreAlbum("Late", MEDIA_CD, {{"Air", 0, "Bach", 2}, {"Jupiter", 420, "Holst", 1}}, "", "longest text");
+    HAlbum empty = AddAlbum("Silence", "", "", MEDIA_DAT, 1, 1);
+    HArtist holst = AddArtist("Holst");
+    BigArray *ba = BaLongNew(songCnt);
+
+    EXPECT_EQ(FillAlbumList(ba), 3);
+    EXPECT_EQ(Items(ba, 3), std::vector<uint32_t>({early.h, late.h, empty.h}));
+    EXPECT_EQ(FillSongList(ba), 5);
+    EXPECT_EQ(SongTitles(ba, 5), "Air,Dawn,Jupiter,Mars,Venus");
+    EXPECT_EQ(FillAlbumSongs(ba, late), 2);
+    EXPECT_EQ(SongTitles(ba, 2), "Jupiter,Air");  // track order
+    EXPECT_EQ(FillAlbumSongs(ba, empty), 0);
+    EXPECT_EQ(FillAlbumArtists(ba, late), 2);
+    EXPECT_EQ(ArtistName(HArtist{BaLongGet(ba, 0)}), "Holst");
+    EXPECT_EQ(FillArtistSongs(ba, holst), 4);
+    EXPECT_EQ(SongTitles(ba, 4), "Dawn,Jupiter,Mars,Venus");
+    EXPECT_EQ(FillArtistAlbums(ba, holst), 2);
+    EXPECT_EQ(Items(ba, 2), std::vector<uint32_t>({early.h, late.h}));
+    EXPECT_EQ(FillSongAlbum(ba, songList), 1);
+    EXPECT_EQ(BaLongGet(ba, 0), late.h);
+    EXPECT_EQ(FillSongArtist(ba, songList), 1);
+    EXPECT_EQ(ArtistName(HArtist{BaLongGet(ba, 0)}), "Bach");
+
+    EXPECT_EQ(GetAlbumSoleArtist(early).h, holst.h);
+    EXPECT_FALSE(XVerify(GetAlbumSoleArtist(late)));
+    EXPECT_FALSE(XVerify(GetAlbumSoleArtist(empty)));
+
+    char buf[100];
+    EXPECT_EQ(GetAlbumMenuField(early, 1), 2);
+    EXPECT_EQ(GetAlbumMenuField(early, 2), 3);
+    EXPECT_EQ(GetAlbumMenuField(early, 7), 3);
+    EXPECT_STREQ(GetAlbumCharField(early, 1, buf, 100), "c1");
+    EXPECT_STREQ(GetAlbumCharField(early, 0, buf, 100), "c2");
+    EXPECT_EQ(MaxAlbumCharField2Len(), 12);
+    EXPECT_EQ(MaxSongTitleLen(), 7);
+    EXPECT_EQ(MaxArtistNameLen(), 5);
+    FormatSongDisplayLine((int32_t)songList.h, buf, 10);
+    EXPECT_STREQ(buf, "Air      ");
+    BaLongFree(ba);
+}
+
+TEST_F(Query, TimeSortPutsUntimedFirstAndKeepsTitleOrderForTies)
+{
+    StoreAlbum("A", 1, {{"Echo", 120, "X", 1}, {"Alpha", 120, "X", 2}, {"Delta", 0, "X", 3},
+                        {"Bravo", 30, "X", 4}, {"Charlie", 0, "X", 5}});
+    BigArray *ba = BaLongNew(songCnt);
+    timeSort = 1;
+    EXPECT_EQ(FillSongList(ba), 5);
+    EXPECT_EQ(SongTitles(ba, 5), "Charlie,Delta,Bravo,Alpha,Echo");
+    BaLongFree(ba);
+
+    // No memory for the sort: a message, and the list stays in title order.
+    ba = BaLongNew(songCnt);
+    FarFailAt(1);
+    std::string screens = ScreensAtKeys([&] { FillSongList(ba); }, {13});
+    FarFailAt(0);
+    EXPECT_NE(screens.find("There is not enough memory available to sort the songs"), std::string::npos);
+    EXPECT_EQ(SongTitles(ba, 5), "Alpha,Bravo,Charlie,Delta,Echo");
+    BaLongFree(ba);
+}
+
+TEST_F(Query, ComparatorsHoldBeyond32767)
+{
+    // Indexes above 32,767 are stored as int16 and must still order.
+    HSong a = SongNew(1), b = SongNew(1);
+    struct Case {
+        uint16_t ia, ib;
+        int16_t ta, tb;
+        int index, time;
+    } cases[] = {
+        {1, 40000, 5, 5, -1, -1},
+        {40000, 1, 5, 5, 1, 1},
+        {32767, 32768, 9, 1, -1, 1},
+        {65535, 0, 1, 9, 1, -1},
+    };
+    for (const Case &c : cases) {
+        ISetSongIndex(a, (int16_t)c.ia);
+        ISetSongIndex(b, (int16_t)c.ib);
+        ISetSongTime(a, c.ta);
+        ISetSongTime(b, c.tb);
+        int r = QueryCompareSongIndex(&a.h, &b.h);
+        EXPECT_EQ((r > 0) - (r < 0), c.index) << c.ia << " " << c.ib;
+        r = QueryCompareSongTime(&a.h, &b.h);
+        EXPECT_EQ((r > 0) - (r < 0), c.time) << c.ia << " " << c.ib;
+    }
+}
+
+TEST_F(Query, FillsNeverWritePastTheArray)
+{
+    // An album of 150 songs from a foreign file against a 100-item array.
+    HAlbum album = AddAlbum("Big", "", "", 1, 1, 1);
+    VerifyAddSongListEmpty();
+    for (int i = 0; i < 150; i++) {
+        std::string n = "S" + std::to_string(1000 + i);
+        AddSong(n.c_str(), 10, AddArtist(n.c_str()), album, (int16_t)i);
+    }
+    MergeAddSongList();
+    RenumberSongs();
+    BigArray *ba = BaLongNew(ALBUM_MAX_SONGS);
+    EXPECT_EQ(FillAlbumSongs(ba, album), ALBUM_MAX_SONGS);
+    EXPECT_EQ(FillAlbumArtists(ba, album), ALBUM_MAX_SONGS);
+    EXPECT_FALSE(XVerify(GetAlbumSoleArtist(album)));
+    BaLongFree(ba);
+}
+
+} // namespace
