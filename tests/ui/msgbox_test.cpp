@@ -156,6 +156,8 @@ TEST(MsgBox, GeometryAndCaptions)
             WinClose(info, 1);
         }
         EXPECT_EQ(Screen(), before);
+        WinSelect(NULL);
+        WinClose(w, 1);
     }
 }
 
