@@ -166,6 +166,7 @@ void ScreenKey(int16_t) { screenKeyHits++; }
 class Viewer : public ::testing::Test {
 protected:
     TempDir dir;
+    std::string progPath;
     void SetUp() override
     {
         ConUseVirtual();
@@ -177,7 +178,8 @@ protected:
         Lines lines;
         for (int i = 0; i < 40; i++)
             lines.push_back("line " + std::to_string(i));
-        helpFile = strdup(WriteProgram(dir.path() + "/prog", Topics(HELP_ARRANGE, lines)).c_str());
+        progPath = WriteProgram(dir.path() + "/prog", Topics(HELP_ARRANGE, lines));
+        helpFile = progPath.c_str();
         helpContext = HELP_ARRANGE;
     }
 };

@@ -43,6 +43,7 @@ struct Rig {
         win = WinOpen(1, 1, 80, 3, WIN, 0, BORDER_NONE, BORDER_NONE, WIN);
         WinSelect(win);
     }
+    ~Rig() { CloseWindow(win); }
     void Run()
     {
         FormDraw(&form);

@@ -67,6 +67,13 @@ inline std::string ScreenText(int x, int y, int n)
     return s;
 }
 
+inline void CloseWindow(Window *win)
+{
+    if (WinCurrent() == win)
+        WinSelect(nullptr);
+    WinClose(win, 0);
+}
+
 inline std::string Buffer() { return fieldString ? std::string(fieldString) : std::string("<none>"); }
 
 } // namespace formrig

@@ -42,6 +42,7 @@ struct Sheet {
         win = WinOpen(1, 1, 40, 10, WIN, 0, BORDER_NONE, BORDER_NONE, WIN);
         WinSelect(win);
     }
+    ~Sheet() { CloseWindow(win); }
 };
 
 class Forms : public ::testing::Test {
@@ -127,6 +128,7 @@ struct TallSheet {
         FormDraw(&form);
         curForm = &form;
     }
+    ~TallSheet() { CloseWindow(win); }
 };
 
 TEST_F(Forms, ScrollShiftsAndDrawsTheNewRows)

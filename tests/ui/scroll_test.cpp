@@ -35,7 +35,13 @@ struct List {
         for (int i = 0; i < count; i++)
             BaLongSet(items, i, (uint32_t)i);
     }
-    ~List() { BaLongFree(items); }
+    ~List()
+    {
+        BaLongFree(items);
+        if (WinCurrent() == win)
+            WinSelect(nullptr);
+        WinClose(win, 0);
+    }
     int16_t Run(int count, std::vector<int> keys, uint8_t bar = 1, int16_t current = 0)
     {
         keys.push_back(27);
