@@ -163,9 +163,7 @@ TEST_F(Scroll, SetCountClampsAndEmpties)
 TEST_F(Scroll, BarOnTheLastRowScrollsOneRow)
 {
     List l(10);
-    static int consumed;
     static std::string lastRowAtEsc;
-    consumed = 0;
     ConSetKeyObserver([](int code) {
         if (code == 27)
             lastRowAtEsc = Row(8);
@@ -186,7 +184,7 @@ TEST_F(Scroll, BarOnTheLastRowScrollsOneRow)
             prevAttrAtEsc = ConCellAttr(3, 8);
         }
     });
-    m.Run(10, {KEY_PGDN - 0, KEY_HOME, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN,
+    m.Run(10, {KEY_PGDN, KEY_HOME, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN,
                KEY_DOWN, KEY_DOWN});
     ConSetKeyObserver(nullptr);
     EXPECT_EQ(m.top, 1);
