@@ -30,14 +30,6 @@ int16_t activeForm;
 uint8_t formEnded;
 Window *titleWin, *tapeWin, *sideHeaderWin[2];
 
-// The selection list belongs to the select module; these weak stand-ins
-// only hold the link together until that module defines it.
-extern BigArray *selectList;
-extern int16_t selectCnt;
-__attribute__((weak)) BigArray *selectList;
-__attribute__((weak)) int16_t selectCnt;
-enum { SELECTION_SLOTS = 64 };
-
 static const uint8_t tapeColumn[2] = {2, 41};
 static const char dividerText[] = "\xB3";
 static const char keyList[] =
@@ -171,7 +163,7 @@ static int SelectedCount()
 {
     if (!selectList || selectCnt < 0)
         return 0;
-    return selectCnt < (int)SELECTION_SLOTS ? (int)selectCnt : (int)SELECTION_SLOTS;
+    return selectCnt < (int)SELECT_SLOTS ? (int)selectCnt : (int)SELECT_SLOTS;
 }
 
 static HSong SelectedSong(int32_t index)
@@ -230,7 +222,7 @@ static void FormatSongLine(char *dst, const char *title, int32_t t)
 void ArrangeLayout()
 {
     int cnt = SelectedCount();
-    int32_t t[SELECTION_SLOTS];
+    int32_t t[SELECT_SLOTS];
     for (int j = 0; j < cnt; j++) {
         t[j] = (uint16_t)GetSongTime(SelectedSong(j));
         if (t[j] == 0) {
@@ -302,7 +294,7 @@ static void WriteSelection(const uint32_t *items, int cnt)
 
 void ArrangeShuffle()
 {
-    uint32_t items[SELECTION_SLOTS];
+    uint32_t items[SELECT_SLOTS];
     int cnt = ReadSelection(items);
     ShuffleItems(items, cnt);
     WriteSelection(items, cnt);
@@ -340,7 +332,7 @@ void ArrangeOptimize(int16_t)
     }
     WinPushState();
     Window *box = MsgInfo("Working ...");
-    uint32_t items[SELECTION_SLOTS];
+    uint32_t items[SELECT_SLOTS];
     ReadSelection(items);
     OptimizeOrder(items, cnt, config.tapeLen >> 1, SongLength);
     WriteSelection(items, cnt);

@@ -13,13 +13,11 @@
 #include "arrange/card.h"
 #include "db/dbtest.h"
 #include "platform/clock.h"
+#include "select/select.h"
 #include "shell/screen.h"
 #include "support/tempdir.h"
 #include "ui/formrig.h"
 #include "ui/msgbox.h"
-
-extern BigArray *selectList;
-extern int16_t selectCnt;
 
 namespace {
 
