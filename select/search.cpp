@@ -1,0 +1,117 @@
+// The search of the Select Songs screen: F3 asks for a text and moves the
+// active panel's bar to the next item that contains it, or with a leading
+// "^" begins with it. The text is kept for the whole run.
+#include <cstring>
+
+#include "select/selpanel.h"
+#include "shell/screen.h"
+#include "ui/forms.h"
+#include "ui/keys.h"
+#include "ui/msgbox.h"
+#include "ui/scroll.h"
+#include "ui/windows.h"
+
+char searchText[SEARCH_TEXT_LEN + 1];
+
+static StrField searchStr = {SEARCH_TEXT_LEN, searchText};
+static Field searchField;
+static Form searchForm;
+static uint8_t searchDone;
+
+void SearchFormDone()
+{
+    searchDone = 1;
+}
+
+static char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+static void SetUpForm()
+{
+    searchField = Field{};
+    searchField.col = 2;
+    searchField.row = 2;
+    searchField.attr = screenAttrs.fieldAttr;
+    searchField.activeAttr = screenAttrs.editAttr;
+    searchField.width = 30;
+    searchField.up = searchField.down = searchField.left = searchField.right = &searchField;
+    searchField.tab = searchField.backTab = &searchField;
+    searchField.enter = nullptr;
+    searchField.type = FIELD_STRING;
+    searchField.fp.sField = &searchStr;
+
+    searchForm = Form{};
+    searchForm.width = 30;
+    searchForm.height = 2;
+    searchForm.attr = screenAttrs.windowAttr;
+    searchForm.fieldCnt = 1;
+    searchForm.fields = &searchField;
+    searchForm.first = &searchField;
+    searchForm.exitKey = KEY_ESC;
+    searchForm.onExit = SearchFormDone;
+    searchForm.top = 1;
+}
+
+int32_t SearchPanel(const SelectPanel *p)
+{
+    int32_t count = PanelRows(p);
+    if (searchText[0] == '\0' || p->format == nullptr)
+        return -1;
+    bool prefix = searchText[0] == '^';
+    const char *want = prefix ? searchText + 1 : searchText;
+    size_t n = strlen(want);
+    if (!prefix)
+        for (char *c = searchText; *c; c++)
+            *c = Lower(*c);
+
+    char row[SCROLL_FORMAT_LEN];
+    for (int32_t i = (int32_t)p->current + 1; i < count; i++) {
+        row[0] = '\0';
+        p->format((int32_t)BaLongGet(p->items, i), row, sizeof row);
+        row[sizeof row - 1] = '\0';
+        if (prefix) {
+            size_t k = 0;
+            while (k < n && row[k] != '\0' && Lower(row[k]) == Lower(want[k]))
+                k++;
+            if (k == n)
+                return i;
+        } else {
+            row[79] = '\0';
+            for (char *c = row; *c; c++)
+                *c = Lower(*c);
+            if (strstr(row, want) != nullptr)
+                return i;
+        }
+    }
+    return -1;
+}
+
+void SelectFind(int16_t)
+{
+    KeyHandler *saved = KeySave();
+    SetUpForm();
+    Window *back = WinCurrent();
+    uint8_t a = screenAttrs.windowAttr;
+    Window *win = WinOpen(24, 10, 34, 5, a, 1, BORDER_SINGLE, BORDER_SINGLE, a);
+    WinCaption(win, CAPTION_TOP, ALIGN_CENTER, a, " Enter Search String ", 1);
+    WinSelect(win);
+    FormDraw(&searchForm);
+    FormRun(&searchForm);
+    searchDone = 0;
+    while (!searchDone)
+        KeyProcess(1);
+    WinClose(win, 1);
+    WinSelect(back);
+    WinCursor(CURSOR_HIDDEN);
+    KeyRestore(saved);
+
+    if (searchText[0] == '\0' || formExitKey != 0)
+        return;
+    int32_t found = SearchPanel(&selectPanel[activePanel]);
+    if (found < 0)
+        MsgError("Your text was not found");
+    else
+        ScrollGoto((int16_t)found);
+}
