@@ -123,9 +123,6 @@ int16_t ReadMusicFile(FILE *fp)
         return -1;
     }
 
-    HArtist oldArtists = artistList;
-    HAlbum oldAlbums = albumList;
-    HSong oldSongs = songList;
     uint16_t oldCnt[3] = {artistCnt, albumCnt, songCnt};
     UserFieldDefs oldFields = userFields;
     userFields = fileFields;
@@ -243,7 +240,6 @@ int16_t ReadMusicFile(FILE *fp)
         songList = DropFront(songList, s, IGetSongNext, ISetSongPrev);
         albumList = DropFront(albumList, a, IGetAlbumNext, ISetAlbumPrev);
         artistList = DropFront(artistList, r, IGetArtistNext, ISetArtistPrev);
-        (void)oldArtists, (void)oldAlbums, (void)oldSongs;
         artistCnt = oldCnt[0];
         albumCnt = oldCnt[1];
         songCnt = oldCnt[2];

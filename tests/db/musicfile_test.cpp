@@ -466,6 +466,22 @@ TEST_F(MusicFile, TemporaryFileIsNeverFollowedNorTheMusicFile)
     EXPECT_EQ(WriteMusicFile(), 0);
 }
 
+TEST_F(MusicFile, SaveWithMessageReportsAFailure)
+{
+    StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
+    strcpy(config.musicFile, "no/such/dir/MY.MUS");
+    std::string before = ConSnapshotText();
+    std::string screens = ScreensAtKeys(SaveMusicWithMessage, {13});
+    EXPECT_NE(screens.find("Unable to save changes to the data"), std::string::npos);
+    EXPECT_EQ(ConSnapshotText(), before);
+    EXPECT_EQ(dbChanged, 1);
+
+    strcpy(config.musicFile, "MY.MUS");
+    screens = ScreensAtKeys(SaveMusicWithMessage, {});
+    EXPECT_EQ(screens, "");
+    EXPECT_EQ(FileBytes("MY.MUS").size(), 432u);
+}
+
 TEST_F(MusicFile, NoRoomForThePoolsDiskArray)
 {
     // The current directory is gone: the pool's temporary file cannot be made.
