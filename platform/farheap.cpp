@@ -1,5 +1,7 @@
 #include "platform/farheap.h"
 
+#include "platform/ranges.h"
+
 #include "platform/assert.h"
 
 #include <cstdlib>
@@ -22,7 +24,7 @@ const size_t kPrefix = 16;
 bool farReady = false;
 uint32_t farBudget = 0;                 // bytes
 uint32_t farTop = 0;                    // end of the highest block in use
-std::map<uint32_t, uint32_t> farHoles;  // start -> length, below farTop
+FreeRanges farHoles;  // start -> length, below farTop
 std::vector<FarBlock> farTable;         // handle - 1
 std::vector<uint32_t> farFreeSlots;
 uint32_t farFailCountdown = 0;
@@ -68,24 +70,12 @@ bool FarPlace(uint32_t charge, uint32_t *start)
 
 void FarUnplace(uint32_t start, uint32_t len)
 {
-    auto next = farHoles.lower_bound(start);
-    if (next != farHoles.end() && start + len == next->first) {
-        len += next->second;
-        farHoles.erase(next);
+    auto merged = FreeRangesAdd(farHoles, start, len);
+    // A hole that reaches the top lowers the top instead.
+    if (merged->first + merged->second == farTop) {
+        farTop = merged->first;
+        farHoles.erase(merged);
     }
-    auto it = farHoles.lower_bound(start);
-    if (it != farHoles.begin()) {
-        auto prev = std::prev(it);
-        if (prev->first + prev->second == start) {
-            start = prev->first;
-            len += prev->second;
-            farHoles.erase(prev);
-        }
-    }
-    if (start + len == farTop)
-        farTop = start;
-    else
-        farHoles[start] = len;
 }
 
 uint32_t FarNew(uint32_t size, bool zero)

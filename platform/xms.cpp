@@ -1,5 +1,7 @@
 #include "platform/xms.h"
 
+#include "platform/ranges.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -18,7 +20,7 @@ const uint16_t kDefaultHandles = 128;
 
 bool drvReady = false;
 bool drvInstalled = false;
-std::map<uint32_t, uint32_t> drvFree;  // start KB -> length KB
+FreeRanges drvFree;  // start KB -> length KB
 std::vector<XmsDrvBlock> drvBlocks;    // handle - 1
 uint16_t drvHandleLimit = kDefaultHandles;
 uint16_t drvHeld = 0;
@@ -38,22 +40,7 @@ void DrvReady()
 
 void DrvFreeRange(uint32_t start, uint32_t len)
 {
-    if (!len) return;
-    auto next = drvFree.lower_bound(start);
-    if (next != drvFree.end() && start + len == next->first) {
-        len += next->second;
-        drvFree.erase(next);
-    }
-    auto it = drvFree.lower_bound(start);
-    if (it != drvFree.begin()) {
-        auto prev = std::prev(it);
-        if (prev->first + prev->second == start) {
-            start = prev->first;
-            len += prev->second;
-            drvFree.erase(prev);
-        }
-    }
-    drvFree[start] = len;
+    if (len) FreeRangesAdd(drvFree, start, len);
 }
 
 XmsDrvBlock *DrvBlock(uint16_t handle)
