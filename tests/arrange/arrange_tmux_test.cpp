@@ -1,0 +1,72 @@
+// The program's main job end to end in a real terminal: the sample
+// database, a selection, the layout, F3 and the printed insert card.
+#include "support/sample.h"
+#include "support/tempdir.h"
+#include "support/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ArrangeEndToEnd, SampleSelectionOptimizedAndPrinted)
+{
+    TempDir dir;
+    std::filesystem::copy_file(SampleDatabasePath(), dir.path() + "/SAMPLE.MUS");
+    TmuxSession t(dir.path());
+    ASSERT_TRUE(t.ok());
+    t.Command("SPOOLWS_PRINTER=card.prn " + std::string(SPW_BINARY) + "; echo EXIT:$?");
+    ASSERT_TRUE(t.WaitFor("Load Sample Database")) << t.Capture();
+    t.Keys("o");
+    usleep(300000);
+    t.Keys("s");
+    ASSERT_TRUE(t.WaitFor("Selections")) << t.Capture();
+    // Pick the first two albums of the list.
+    t.Keys("s");
+    t.Keys("Down");
+    t.Keys("s");
+    usleep(200000);
+    std::string browser = t.Capture();
+    EXPECT_EQ(browser.find("   0:00 ╛"), std::string::npos) << browser;
+    t.Keys("Escape");
+    usleep(200000);
+    ASSERT_TRUE(t.WaitFor("Arrange Songs On Tape")) << t.Capture();
+    t.Keys("a");
+    ASSERT_TRUE(t.WaitFor("Side A")) << t.Capture();
+    t.Keys("F3");
+    usleep(300000);
+    std::string arranged = t.Capture();
+    EXPECT_NE(arranged.find("Side B"), std::string::npos) << arranged;
+    t.Keys("F4");
+    for (int i = 0; i < 100 && ReadFile(dir.path() + "/card.prn").find('\f') == std::string::npos; i++)
+        usleep(50000);
+    t.Keys("Escape");
+    usleep(200000);
+    ASSERT_TRUE(t.WaitFor("Quit")) << t.Capture();
+    t.Keys("q");
+    ASSERT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+
+    std::string card = ReadFile(dir.path() + "/card.prn");
+    ASSERT_FALSE(card.empty());
+    EXPECT_EQ(card.back(), '\f');
+    // The first song of side A on the screen is on the card.
+    size_t row = arranged.find("║ ", arranged.find("Side A"));
+    ASSERT_NE(row, std::string::npos);
+    std::string firstSong = arranged.substr(row + 4, 20);
+    while (!firstSong.empty() && firstSong.back() == ' ') firstSong.pop_back();
+    EXPECT_NE(card.find(firstSong), std::string::npos) << firstSong << "\n" << card;
+}
+
+} // namespace
