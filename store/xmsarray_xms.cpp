@@ -12,6 +12,8 @@ uint32_t xmsBytesUsed = 0;
 static const uint16_t kItemsPerBlock = (uint16_t)((uint32_t)XMS_BLOCK_KB * 1024 / XMALLOC_ITEM_SIZE);
 // Lowest block that may still have fresh items.
 static uint16_t xmsFreshFrom = 0;
+// No block below this one has a clear use bit (a lower bound for the reuse pass).
+static uint16_t xmsReuseFrom = 0;
 
 static int XmsCall(XmsRegs *r)
 {
@@ -81,6 +83,7 @@ int XmsArrayInit(uint16_t kb)
     xmsBytesTotal = total;
     xmsBytesUsed = 0;
     xmsFreshFrom = 0;
+    xmsReuseFrom = 0;
     return 1;
 }
 
@@ -137,7 +140,8 @@ uint32_t XmsItemAlloc(uint16_t uBytes)
     xmsFreshFrom = xmsBlockCnt;
 
     // Reuse: the lowest clear bit among items 1 .. itemCnt.
-    for (uint16_t k = 0; k < xmsBlockCnt; k++) {
+    for (uint16_t k = xmsReuseFrom; k < xmsBlockCnt; k++) {
+        xmsReuseFrom = k;
         XmsBlock &b = xmsBlocks[k];
         uint16_t words = (uint16_t)((b.itemCnt + 15) / 16);
         for (uint16_t w = 0; w < words; w++) {
@@ -151,6 +155,7 @@ uint32_t XmsItemAlloc(uint16_t uBytes)
             }
         }
     }
+    xmsReuseFrom = xmsBlockCnt;
     return 0;
 }
 
@@ -166,6 +171,7 @@ void XmsItemFree(uint32_t h)
         if (k < xmsFreshFrom) xmsFreshFrom = k;
     }
     b->useMap[(s - 1) >> 4] &= (uint16_t)~mask;
+    if ((uint16_t)(h >> 16) < xmsReuseFrom) xmsReuseFrom = (uint16_t)(h >> 16);
     xmsBytesUsed -= XMALLOC_ITEM_SIZE;
 }
 
