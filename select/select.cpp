@@ -283,7 +283,7 @@ int SelectDeleteAlbum()
 
 // --- the loop ----------------------------------------------------------------
 
-static void SetUpView()
+void SelectSetUpView()
 {
     for (int i = 0; i < 3; i++) {
         const PanelView &v = views[selectMode][i];
@@ -311,7 +311,7 @@ void SelectLoop(int16_t mode)
     prevPanel = -1;
 
     for (;;) {
-        SetUpView();
+        SelectSetUpView();
         int16_t key;
         for (;;) {
             key = SelectRefresh(0);

@@ -53,6 +53,9 @@ int PanelKind(int panel, int mode);
 // Items of panel p a scrolling list can show.
 int16_t PanelRows(const SelectPanel *p);
 
+// Step 2 of the loop: the panels, status line and captions of selectMode,
+// every bar on the first item, the focus on panel 0.
+void SelectSetUpView();
 void SelectLoop(int16_t mode);
 int16_t SelectRefresh(uint8_t displayOnly);
 void SelectMoved(int16_t current);
