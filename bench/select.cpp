@@ -38,8 +38,8 @@ void Put16(std::vector<uint8_t> &b, uint32_t v)
 std::vector<uint8_t> BuildFile()
 {
     std::mt19937 rng(7);
-    std::vector<uint8_t> b = {2, 0, 0, 0, 0};
-    b.resize(b.size() + 392, 0);
+    std::vector<uint8_t> b(5 + 392, 0); // version 2, then the user-field block
+    b[0] = 2;
     Put16(b, kArtists);
     Put16(b, kAlbums);
     Put16(b, kSongs);
