@@ -78,12 +78,7 @@ int PanelKind(int panel, int mode)
     return views[mode][panel].kind;
 }
 
-int16_t PanelRows(const SelectPanel *p)
-{
-    if (p->count <= 0)
-        return 0;
-    return p->count > SELECT_ROWS_MAX ? (int16_t)SELECT_ROWS_MAX : (int16_t)p->count;
-}
+int32_t PanelRows(const SelectPanel *p) { return p->count > 0 ? p->count : 0; }
 
 // --- windows and captions ------------------------------------------------------
 
@@ -219,7 +214,7 @@ int16_t SelectRefresh(uint8_t displayOnly)
                       screenAttrs.barAttr, p->current, SelectMoved, exits);
 }
 
-void SelectMoved(int16_t current)
+void SelectMoved(int32_t current)
 {
     selectPanel[activePanel].current = current;
     SelectRefresh(1);

@@ -3,8 +3,7 @@
 //
 // Panel 0 is the whole-collection list of the current view, panels 1 and 2
 // the details of the item under panel 0's bar, panel 3 the selection
-// (it borrows selectList). Item counts are int32_t throughout; a scrolling
-// list shows at most SELECT_ROWS_MAX of them.
+// (it borrows selectList). Item counts and positions are int32_t throughout.
 #ifndef SPW_SELECT_SELPANEL_H
 #define SPW_SELECT_SELPANEL_H
 
@@ -20,7 +19,6 @@ enum {
     SELECT_ARTISTS = 1,
     SELECT_SONGS = 2,
     SELECT_PANELS = 4,
-    SELECT_ROWS_MAX = 32767, // items a scrolling list can index
 };
 
 // What a panel lists.
@@ -37,8 +35,8 @@ struct SelectPanel {
     BigArray *items;     // panels 0-2 own theirs; panel 3 borrows selectList
     uint16_t *capacity;  // albumCnt, artistCnt or songCnt; null for panel 3
     int32_t count;       // items filled
-    int16_t top;         // item on the first row
-    int16_t current;     // item under the bar
+    int32_t top;         // item on the first row
+    int32_t current;     // item under the bar
     PanelFillFunc fill;  // null for panel 3
     ScrollFormatFunc format;
 };
@@ -51,14 +49,14 @@ extern int16_t selectMode;  // SELECT_ALBUMS, SELECT_ARTISTS, SELECT_SONGS
 // PANEL_* of panel in view mode.
 int PanelKind(int panel, int mode);
 // Items of panel p a scrolling list can show.
-int16_t PanelRows(const SelectPanel *p);
+int32_t PanelRows(const SelectPanel *p);
 
 // Step 2 of the loop: the panels, status line and captions of selectMode,
 // every bar on the first item, the focus on panel 0.
 void SelectSetUpView();
 void SelectLoop(int16_t mode);
 int16_t SelectRefresh(uint8_t displayOnly);
-void SelectMoved(int16_t current);
+void SelectMoved(int32_t current);
 void SelectOpenWindows();
 void SelectCloseWindows();
 void SelectDrawTitles();

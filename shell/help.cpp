@@ -170,7 +170,7 @@ void ShowHelp(int16_t)
     }
     lines.clear();
 
-    int16_t top = 0;
+    int32_t top = 0;
     ScrollShow(win, count, ba, nullptr, &top, 0, 0, attr, 0, nullptr, "\x1b");
 
     WinClose(win, 1);

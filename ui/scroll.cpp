@@ -15,7 +15,7 @@
 
 ScrollList *curScroll = nullptr;
 int16_t scrollExitKey = 0;
-int16_t scrollGotoItem = 0;
+int32_t scrollGotoItem = 0;
 const char scrollKeys[] = "/H/P/I/Q/G/O";
 
 // --- text handles ------------------------------------------------------------
@@ -125,14 +125,14 @@ static void ShiftRows(ScrollList *sl, int dir)
 static void Recount(ScrollList *sl)
 {
     if (sl->top + sl->rows > sl->itemCnt)
-        sl->top = (int16_t)(sl->itemCnt - sl->rows);
+        sl->top = (int32_t)(sl->itemCnt - sl->rows);
     if (sl->top < 0)
         sl->top = 0;
     if (sl->bar) {
         if (sl->current >= sl->top + sl->rows)
-            sl->current = (int16_t)(sl->top + sl->rows - 1);
+            sl->current = (int32_t)(sl->top + sl->rows - 1);
         if (sl->current >= sl->itemCnt)
-            sl->current = (int16_t)(sl->itemCnt - 1);
+            sl->current = (int32_t)(sl->itemCnt - 1);
     }
 }
 
@@ -149,7 +149,7 @@ void ScrollKey(int16_t key)
 
     switch (key) {
     case SCROLL_CENTER:
-        sl->top = (int16_t)(scrollGotoItem - rows / 2);
+        sl->top = (int32_t)(scrollGotoItem - rows / 2);
         sl->current = scrollGotoItem;
         Recount(sl);
         internal = true;
@@ -167,8 +167,8 @@ void ScrollKey(int16_t key)
         break;
     case KEY_END:
         top = cnt - rows;
-        sl->top = (int16_t)(top < 0 ? 0 : top);
-        sl->current = (int16_t)(cnt - 1);
+        sl->top = (int32_t)(top < 0 ? 0 : top);
+        sl->current = (int32_t)(cnt - 1);
         break;
     case KEY_UP:
         if (sl->bar) {
@@ -179,8 +179,8 @@ void ScrollKey(int16_t key)
         } else if (top > 0) {
             top--;
         }
-        sl->current = (int16_t)cur;
-        sl->top = (int16_t)(top < 0 ? 0 : top);
+        sl->current = (int32_t)cur;
+        sl->top = (int32_t)(top < 0 ? 0 : top);
         break;
     case KEY_DOWN:
         if (sl->bar) {
@@ -191,14 +191,14 @@ void ScrollKey(int16_t key)
         } else if (top + rows < cnt) {
             top++;
         }
-        sl->current = (int16_t)cur;
-        sl->top = (int16_t)top;
+        sl->current = (int32_t)cur;
+        sl->top = (int32_t)top;
         break;
     case KEY_PGUP:
         cur -= rows;
         top -= rows;
-        sl->current = (int16_t)(cur < 0 ? 0 : cur);
-        sl->top = (int16_t)(top < 0 ? 0 : top);
+        sl->current = (int32_t)(cur < 0 ? 0 : cur);
+        sl->top = (int32_t)(top < 0 ? 0 : top);
         break;
     case KEY_PGDN:
         cur += rows;
@@ -209,8 +209,8 @@ void ScrollKey(int16_t key)
             top = cnt - rows;
         if (top < 0)
             top = 0;
-        sl->current = (int16_t)cur;
-        sl->top = (int16_t)top;
+        sl->current = (int32_t)cur;
+        sl->top = (int32_t)top;
         break;
     default:
         return;
@@ -244,7 +244,7 @@ void ScrollKey(int16_t key)
 
 void ScrollExitHandler(int16_t key) { scrollExitKey = key; }
 
-void ScrollGoto(int16_t item)
+void ScrollGoto(int32_t item)
 {
     if (curScroll == nullptr)
         return;
@@ -252,7 +252,7 @@ void ScrollGoto(int16_t item)
     ScrollKey(SCROLL_CENTER);
 }
 
-void ScrollSetCount(int16_t count)
+void ScrollSetCount(int32_t count)
 {
     if (curScroll == nullptr)
         return;
@@ -260,9 +260,9 @@ void ScrollSetCount(int16_t count)
     ScrollKey(SCROLL_RECOUNT);
 }
 
-int16_t ScrollShow(Window *window, int16_t count, BigArray *items, ScrollFormatFunc format,
-                   int16_t *top, uint8_t displayOnly, uint8_t bar, uint8_t barAttr,
-                   int16_t current, ScrollMoveFunc onMove, const char *exitKeys)
+int16_t ScrollShow(Window *window, int32_t count, BigArray *items, ScrollFormatFunc format,
+                   int32_t *top, uint8_t displayOnly, uint8_t bar, uint8_t barAttr,
+                   int32_t current, ScrollMoveFunc onMove, const char *exitKeys)
 {
     ScrollList *sl = (ScrollList *)calloc(1, sizeof(ScrollList));
     if (sl == nullptr)
@@ -286,14 +286,14 @@ int16_t ScrollShow(Window *window, int16_t count, BigArray *items, ScrollFormatF
 
     if (bar) {
         if (sl->current >= sl->itemCnt)
-            sl->current = (int16_t)(sl->itemCnt - 1);
+            sl->current = (int32_t)(sl->itemCnt - 1);
         if (sl->current < 0)
             sl->current = 0;
         if (sl->current < sl->top || sl->current >= sl->top + sl->rows)
             sl->top = sl->current;
     }
     if (sl->top + sl->rows > sl->itemCnt)
-        sl->top = (int16_t)(sl->itemCnt - sl->rows);
+        sl->top = (int32_t)(sl->itemCnt - sl->rows);
     if (sl->top < 0)
         sl->top = 0;
 

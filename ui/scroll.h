@@ -23,14 +23,14 @@ struct BigArray;
 // terminator.
 typedef void (*ScrollFormatFunc)(int32_t item, char *buf, int16_t len);
 // Called with the new current item after the bar has moved.
-typedef void (*ScrollMoveFunc)(int16_t current);
+typedef void (*ScrollMoveFunc)(int32_t current);
 
 struct ScrollList {
     Window *window;
     TextInfo info;     // the window's interior; attr is the ordinary row colour
-    int16_t top;       // item on the first row
-    int16_t itemCnt;
-    int16_t current;   // item under the bar
+    int32_t top;       // item on the first row
+    int32_t itemCnt;
+    int32_t current;   // item under the bar
     int16_t rows;
     int16_t cols;
     BigArray *items;
@@ -53,16 +53,16 @@ enum { SCROLL_FORMAT_LEN = 100 };
 
 extern ScrollList *curScroll;  // active list, null when none
 extern int16_t scrollExitKey;  // exit key pressed in the active list, 0 while none
-extern int16_t scrollGotoItem; // item SCROLL_CENTER moves to
+extern int32_t scrollGotoItem; // item SCROLL_CENTER moves to
 extern const char scrollKeys[]; // Up, Down, PgUp, PgDn, Home, End
 
 // Shows the list; *top is the first item to show and, on return, the first
 // item shown. Returns the exit key, or 0 at once when displayOnly.
-int16_t ScrollShow(Window *window, int16_t count, BigArray *items, ScrollFormatFunc format,
-                   int16_t *top, uint8_t displayOnly, uint8_t bar, uint8_t barAttr,
-                   int16_t current, ScrollMoveFunc onMove, const char *exitKeys);
-void ScrollGoto(int16_t item);     // bar to item, centred (active list)
-void ScrollSetCount(int16_t count); // new item count, clamped and redrawn (active list)
+int16_t ScrollShow(Window *window, int32_t count, BigArray *items, ScrollFormatFunc format,
+                   int32_t *top, uint8_t displayOnly, uint8_t bar, uint8_t barAttr,
+                   int32_t current, ScrollMoveFunc onMove, const char *exitKeys);
+void ScrollGoto(int32_t item);     // bar to item, centred (active list)
+void ScrollSetCount(int32_t count); // new item count, clamped and redrawn (active list)
 void ScrollKey(int16_t key);
 void ScrollExitHandler(int16_t key);
 

@@ -15,19 +15,19 @@ namespace {
 const uint8_t NORMAL = 0x07, BAR = 0x70;
 
 std::vector<int> moves;
-void OnMove(int16_t current) { moves.push_back(current); }
+void OnMove(int32_t current) { moves.push_back(current); }
 void Format(int32_t item, char *buf, int16_t len) { snprintf(buf, (size_t)len, "Item %d", (int)item); }
 
-int16_t gotoTarget;
+int32_t gotoTarget;
 void GotoKey(int16_t) { ScrollGoto(gotoTarget); }
-int16_t newCount;
+int32_t newCount;
 void CountKey(int16_t) { ScrollSetCount(newCount); }
 
 // The window: single borders, interior 40 x rows at screen column 2, row 2.
 struct List {
     Window *win;
     BigArray *items;
-    int16_t top = 0;
+    int32_t top = 0;
     explicit List(int count, int rows = 8)
     {
         win = WinOpen(1, 1, 42, (uint8_t)(rows + 2), NORMAL, 0, BORDER_SINGLE, BORDER_SINGLE, NORMAL);
@@ -46,7 +46,7 @@ struct List {
     {
         keys.push_back(27);
         ConScriptKeys(keys);
-        return ScrollShow(win, (int16_t)count, items, Format, &top, 0, bar, BAR, current, OnMove, "\x1b");
+        return ScrollShow(win, count, items, Format, &top, 0, bar, BAR, current, OnMove, "\x1b");
     }
 };
 
@@ -107,6 +107,23 @@ TEST_F(Scroll, DisplayOnlyDrawsWithoutReadingKeys)
     EXPECT_EQ(curScroll, nullptr);
 }
 
+// A collection at the store's capacity holds 50,000 songs: positions
+// beyond 32,767 must not wrap.
+TEST_F(Scroll, ListsLongerThanSixteenBits)
+{
+    List l(50000);
+    l.Run(50000, {KEY_END, KEY_UP, KEY_PGUP});
+    EXPECT_EQ(moves, (std::vector<int>{49999, 49998, 49990}));
+    EXPECT_EQ(l.top, 49984);
+    EXPECT_EQ(Row(1), Padded("Item 49984"));
+    moves.clear();
+    gotoTarget = 40000;
+    KeyBind("g", GotoKey);
+    l.Run(50000, {'g'});
+    EXPECT_EQ(moves, std::vector<int>{40000});
+    KeyBind("g", nullptr);
+}
+
 TEST_F(Scroll, PageMovesWithThePartsFigures)
 {
     List l(100);
@@ -135,7 +152,7 @@ TEST_F(Scroll, GotoCentresTheBar)
         SetUp();
         List l(100, 7);
         KeyBind("g", GotoKey);
-        gotoTarget = (int16_t)c.item;
+        gotoTarget = c.item;
         l.Run(100, {'g'});
         EXPECT_EQ(l.top, c.top) << c.item;
         EXPECT_EQ(moves, std::vector<int>{c.item});
