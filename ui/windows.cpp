@@ -164,6 +164,10 @@ void WinClose(Window *win, uint8_t restore)
     }
     if (win->save)
         free(win->savedText);
+    // A closed window is never current: screens that close their current
+    // window and return would otherwise leave a dangling pointer behind.
+    if (curWindow == win)
+        curWindow = nullptr;
     free(win);
 }
 

@@ -57,7 +57,9 @@ void WinInit(int16_t mode, int16_t adapter);
 // attribute on its outer rectangle.
 Window *WinOpen(uint8_t x, uint8_t y, uint8_t width, uint8_t height, uint8_t attr,
                 uint8_t save, int16_t hBorder, int16_t vBorder, uint8_t borderAttr);
-// Closes and frees win (must not be null). curWindow is not changed.
+// Closes and frees win (must not be null). When win is current, the whole
+// screen becomes current in name (curWindow null); the console keeps its
+// output window until the next WinSelect.
 void WinClose(Window *win, uint8_t restore);
 // Makes win current (null: the whole screen in the normal attribute); the
 // cursor goes to the top-left corner of the new output window.

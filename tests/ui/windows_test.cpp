@@ -168,6 +168,22 @@ TEST(Windows, SelectNullIsTheWholeScreen)
     WinClose(w, 1);
 }
 
+// A screen that closes its current window and returns must not leave the
+// next menu or box a freed window to go back to.
+TEST(Windows, ClosingTheCurrentWindowLeavesNoneCurrent)
+{
+    ResetScreen();
+    Window *other = WinOpen(1, 1, 10, 5, 0x1F, 0, BORDER_NONE, BORDER_NONE, 0x1F);
+    Window *w = WinOpen(10, 5, 12, 6, 0x1F, 0, BORDER_SINGLE, BORDER_SINGLE, 0x1F);
+    WinSelect(w);
+    WinClose(w, 1);
+    EXPECT_EQ(WinCurrent(), nullptr);
+    WinSelect(other);
+    WinClose(w = WinOpen(30, 5, 12, 6, 0x1F, 0, BORDER_SINGLE, BORDER_SINGLE, 0x1F), 1);
+    EXPECT_EQ(WinCurrent(), other); // closing another window changes nothing
+    WinClose(other, 0);
+}
+
 TEST(Windows, MakeCellsJoinsTextsWithTheirAttributes)
 {
     Cell cells[16];
