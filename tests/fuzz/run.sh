@@ -20,7 +20,7 @@ cmake --build "$build" --target $libs -j8 >/dev/null
 archives=""
 for l in $libs; do archives="$archives $build/lib$l.a"; done
 clang++ -std=c++20 $flags -fsanitize=fuzzer -I"$root" "$here/fuzz_musfile.cpp" \
-  -Wl,--start-group $archives -Wl,--end-group $(pkg-config --libs ncursesw) -o "$build/fuzz_musfile"
+  -Wl,--start-group $archives -Wl,--end-group $(pkg-config --libs ncursesw libcdio) -lshp -o "$build/fuzz_musfile"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
