@@ -1,6 +1,7 @@
 // Query layer: fills, comparators, the time sort and the thin getters.
 #include "db/query.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -143,25 +144,25 @@ int QueryCompareSongTime(const void *a, const void *b)
 void SortSongsByTime(BigArray *ba, int32_t count)
 {
     if (count <= 0) return;
+    if (count > ba->itemCnt) count = ba->itemCnt;
+    // The sort's working array is what memory must allow; without it the
+    // list stays as it is.
     BigArray *tmp = BaLongNew(count);
     if (!tmp) {
         MsgError("There is not enough memory available to sort the songs");
         return;
     }
-    if (count < ba->itemCnt) {
-        // BaLongSort sorts the whole source; sort a copy of the first count.
-        BigArray *src = BaLongNew(count);
-        if (!src) {
-            BaLongFree(tmp);
-            MsgError("There is not enough memory available to sort the songs");
-            return;
-        }
-        for (int32_t k = 0; k < count; k++) BaLongSet(src, k, BaLongGet(ba, k));
-        BaLongSort(tmp, src, QueryCompareSongTime);
-        BaLongFree(src);
-    } else {
-        BaLongSort(tmp, ba, QueryCompareSongTime);
+    // Same order as QueryCompareSongTime (time, then index), with each
+    // song's two fields read once instead of at every comparison.
+    std::vector<std::pair<uint64_t, uint32_t>> keys((size_t)count);
+    for (int32_t k = 0; k < count; k++) {
+        XHandle h = {BaLongGet(ba, k)};
+        uint16_t time = (uint16_t)((uint16_t)IGetSongTime(h) ^ 0x8000u); // signed order
+        uint16_t index = (uint16_t)IGetSongIndex(h);
+        keys[(size_t)k] = {((uint64_t)time << 48) | ((uint64_t)index << 32) | (uint32_t)k, h.h};
     }
+    std::sort(keys.begin(), keys.end());
+    for (int32_t k = 0; k < count; k++) BaLongSet(tmp, k, keys[(size_t)k].second);
     for (int32_t k = 0; k < count; k++) BaLongSet(ba, k, BaLongGet(tmp, k));
     BaLongFree(tmp);
 }

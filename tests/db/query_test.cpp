@@ -105,6 +105,30 @@ TEST_F(Query, TimeSortPutsUntimedFirstAndKeepsTitleOrderForTies)
     BaLongFree(ba);
 }
 
+// The time sort gives exactly the comparator's order (time, then index),
+// ties and untimed songs included.
+TEST_F(Query, TimeSortMatchesTheComparator)
+{
+    std::vector<std::string> titles;
+    std::vector<SongSpec> songs;
+    for (int i = 0; i < 90; i++) titles.push_back("Song " + std::to_string((i * 37) % 90));
+    for (int i = 0; i < 90; i++)
+        songs.push_back({titles[(size_t)i].c_str(), (int16_t)((i * 7919) % 5 * 60 - (i % 11 == 0)), "X",
+                         (int16_t)(i + 1)});
+    StoreAlbum("A", 1, songs);
+    timeSort = 0;
+    BigArray *ba = BaLongNew(songCnt), *src = BaLongNew(songCnt), *expected = BaLongNew(songCnt);
+    int n = FillSongList(ba);
+    ASSERT_EQ(n, 90);
+    for (int i = 0; i < n; i++) BaLongSet(src, i, BaLongGet(ba, i));
+    BaLongSort(expected, src, QueryCompareSongTime);
+    SortSongsByTime(ba, n);
+    EXPECT_EQ(Items(ba, n), Items(expected, n));
+    BaLongFree(ba);
+    BaLongFree(src);
+    BaLongFree(expected);
+}
+
 TEST_F(Query, ComparatorsHoldBeyond32767)
 {
     // Indexes above 32,767 are stored as int16 and must still order.
