@@ -97,9 +97,9 @@ TEST_F(ConfigTest, VersionsAndLengths)
         {"v0 as v2", WithVersion(0, 214), 3600, 3, 12, 8, 2, 1, 1, "X.MUS"},
         // Version 1: 206 bytes, the later fields reset whatever the defaults were.
         {"v1 207 bytes", WithVersion(1, 206), 3600, 3, 12, 6, 1, 0, 0, "X.MUS"},
-        // Short file: only the bytes it holds.
-        {"v2 short", WithVersion(2, 82), 3600, 1, 16, 6, 1, 0, 0, "X.MUS"},
-        {"v2 half an int", WithVersion(2, 81), (5400 & 0xFF00) | (3600 & 0xFF), 1, 16, 6, 1, 0, 0, "X.MUS"},
+        // Short file: only the bytes it holds; the rest keeps its values.
+        {"v2 short", WithVersion(2, 82), 3600, 1, 16, 8, 1, 1, 0, "X.MUS"},
+        {"v2 half an int", WithVersion(2, 81), (5400 & 0xFF00) | (3600 & 0xFF), 1, 16, 8, 1, 1, 0, "X.MUS"},
     };
     for (const VersionCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,13 +111,11 @@ TEST_F(ConfigTest, VersionsAndLengths)
         EXPECT_STREQ(config.musicFile, c.musicFile);
         EXPECT_EQ(config.tapeLen, c.tapeLen);
         EXPECT_EQ(config.songGap, c.songGap);
-        if (c.file.size() > 205) EXPECT_EQ(config.cpi, c.cpi);
-        if (c.file[0] != 2 || c.file.size() == 215) {
-            EXPECT_EQ(config.lpi, c.lpi);
-            EXPECT_EQ(config.charSet, c.charSet);
-            EXPECT_EQ(config.printArtists, c.printArtists);
-            EXPECT_EQ(config.printTimes, c.printTimes);
-        }
+        EXPECT_EQ(config.cpi, c.cpi);
+        EXPECT_EQ(config.lpi, c.lpi);
+        EXPECT_EQ(config.charSet, c.charSet);
+        EXPECT_EQ(config.printArtists, c.printArtists);
+        EXPECT_EQ(config.printTimes, c.printTimes);
     }
 }
 
