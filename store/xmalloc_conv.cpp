@@ -1,0 +1,48 @@
+// Record store of the conventional-memory edition: every record is one
+// block of the far heap of exactly the size asked for, with no cache.
+//
+// A handle is the far heap's 32-bit block handle (never 0 for a live
+// block), so handles fit the 4-byte items of big arrays and records. A
+// locked pointer is the block's bytes: it stays valid until XFree, and a
+// write lasts without XDirty (the callers mark it all the same).
+#include "store/xmalloc.h"
+
+#include "platform/assert.h"
+#include "platform/farheap.h"
+
+#include <cstdio>
+
+int XInit() { return 1; }
+
+void XShutdown() {}
+
+XHandle XAlloc(int16_t sz)
+{
+    uint16_t size = (uint16_t)sz;  // an unsigned 16-bit size; no limit but the heap's
+    XHandle xh = {FarAlloc(size)};
+    if (!xh.h) {
+        SpwLeaveScreen();
+        printf("Out of memory.  sz = %d, XMemLeft = %lu\n", (int)size, (unsigned long)XMemLeft());
+        SPW_ASSERT(xh.h, "xmalloc", 238);
+    }
+    return xh;
+}
+
+void XFree(XHandle xh)
+{
+    SPW_ASSERT(xh.h, "xmalloc", 250);
+    FarFree(xh.h);
+}
+
+uint8_t *XLock(XHandle xh)
+{
+    SPW_ASSERT(xh.h, "xmalloc", 270);
+    return (uint8_t *)FarPtr(xh.h);
+}
+
+void XDirty(void *) {}
+
+void XUnlock(void *) {}
+
+// The memory above the heap's highest block: holes below it are not counted.
+uint32_t XMemLeft() { return FarCoreLeft(); }
