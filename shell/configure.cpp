@@ -2,7 +2,6 @@
 #include "shell/configure.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -235,7 +234,7 @@ static int FieldNumber(const char *text)
 
 // Could the program write the music file at this path? Looks without
 // touching anything: an existing file must be writable, a new one needs a
-// writable directory and a name the file system can hold.
+// writable directory.
 static bool MusicFileUsable(const char *path)
 {
     if (path[0] == '\0') return false;
@@ -248,9 +247,6 @@ static bool MusicFileUsable(const char *path)
     const char *base = slash == nullptr ? path : slash + 1;
     if (base[0] == '\0') return false;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
-    if (nameMax <= 0) nameMax = NAME_MAX;
-    if ((long)strlen(base) > nameMax) return false;
     return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
