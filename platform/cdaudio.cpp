@@ -1,0 +1,185 @@
+// CD audio over libcdio: the drive list from SPOOLWS_CDROM or libcdio's
+// device scan, and IOCTL Input with Audio Disk Info and Audio Track Info.
+#include "platform/cdaudio.h"
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+enum { TRANSFER_SLOTS = 4 };
+
+static uint8_t *transferSlot[TRANSFER_SLOTS];
+static int nextSlot;
+
+static void QuietLog(cdio_log_level_t, const char *) {}
+
+static void SilenceLog()
+{
+    static bool done = false;
+    if (!done) {
+        cdio_log_set_handler(QuietLog);
+        done = true;
+    }
+}
+
+static std::vector<std::string> DriveSources()
+{
+    SilenceLog();
+    std::vector<std::string> out;
+    const char *env = getenv("SPOOLWS_CDROM");
+    if (env != nullptr) {
+        if (*env != '\0')
+            out.push_back(env);
+        return out;
+    }
+    char **list = cdio_get_devices(DRIVER_DEVICE);
+    if (list != nullptr) {
+        for (char **p = list; *p != nullptr && out.size() < CD_MAX_DRIVES; p++)
+            out.push_back(*p);
+        cdio_free_device_list(list);
+    }
+    return out;
+}
+
+uint16_t CdExtDriveCount()
+{
+    return (uint16_t)DriveSources().size();
+}
+
+int CdExtDriveList(uint8_t *list)
+{
+    std::vector<std::string> drives = DriveSources();
+    if (drives.empty())
+        return 0;
+    for (size_t i = 0; i < drives.size(); i++) {
+        uint8_t *e = list + i * CD_DRIVE_ENTRY_SIZE;
+        uint32_t device = (uint32_t)(i + 1);
+        e[0] = 0; // one unit per driver
+        for (int b = 0; b < 4; b++)
+            e[1 + b] = (uint8_t)(device >> (8 * b));
+    }
+    return 1;
+}
+
+uint32_t CdExtTransferAddress(uint8_t *block)
+{
+    int slot = nextSlot;
+    nextSlot = (nextSlot + 1) % TRANSFER_SLOTS;
+    transferSlot[slot] = block;
+    return (uint32_t)(slot + 1);
+}
+
+static uint32_t Get32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static void SetStatus(uint8_t *request, uint16_t status)
+{
+    request[3] = (uint8_t)status;
+    request[4] = (uint8_t)(status >> 8);
+}
+
+// Opens a device or an image with the driver that reads it.
+static CdIo_t *OpenSource(const std::string &src)
+{
+    const char *s = src.c_str();
+    char *bin = cdio_is_cuefile(s);
+    if (bin != nullptr) {
+        free(bin);
+        return cdio_open(s, DRIVER_BINCUE);
+    }
+    if (cdio_is_tocfile(s))
+        return cdio_open(s, DRIVER_CDRDAO);
+    if (cdio_is_nrg(s))
+        return cdio_open(s, DRIVER_NRG);
+    return cdio_open(s, DRIVER_DEVICE);
+}
+
+// Red Book absolute address of a logical block address (LBA counts the
+// two-second lead-in, so it is the frame count of the address).
+static void PutMsf(uint8_t *p, lba_t lba)
+{
+    uint32_t f = (uint32_t)lba;
+    p[0] = (uint8_t)(f % 75);
+    p[1] = (uint8_t)(f / 75 % 60);
+    p[2] = (uint8_t)(f / 75 / 60);
+    p[3] = 0;
+}
+
+static uint16_t DiskInfo(CdIo_t *cd, uint8_t *block)
+{
+    track_t first = cdio_get_first_track_num(cd);
+    track_t last = cdio_get_last_track_num(cd);
+    lba_t leadOut = cdio_get_track_lba(cd, CDIO_CDROM_LEADOUT_TRACK);
+    if (first == CDIO_INVALID_TRACK || last == CDIO_INVALID_TRACK || leadOut == CDIO_INVALID_LBA ||
+        leadOut < 0 || last < first)
+        return CD_STATUS_ERROR | CD_ERR_NOT_READY;
+    block[1] = first;
+    block[2] = last;
+    PutMsf(block + 3, leadOut);
+    return 0;
+}
+
+static uint16_t TrackInfo(CdIo_t *cd, uint8_t *block)
+{
+    track_t track = block[1];
+    track_t first = cdio_get_first_track_num(cd);
+    track_t last = cdio_get_last_track_num(cd);
+    if (first == CDIO_INVALID_TRACK || last == CDIO_INVALID_TRACK)
+        return CD_STATUS_ERROR | CD_ERR_NOT_READY;
+    if (track < first || track > last)
+        return CD_STATUS_ERROR | CD_ERR_SECTOR_NOT_FOUND;
+    lba_t lba = cdio_get_track_lba(cd, track);
+    if (lba == CDIO_INVALID_LBA || lba < 0)
+        return CD_STATUS_ERROR | CD_ERR_SECTOR_NOT_FOUND;
+    PutMsf(block + 2, lba);
+    bool data = cdio_get_track_format(cd, track) != TRACK_FORMAT_AUDIO;
+    block[6] = (uint8_t)((data ? 0x40 : 0x00) | 0x01);
+    return 0;
+}
+
+void CdExtSendRequest(uint8_t *request, uint32_t device)
+{
+    std::vector<std::string> drives = DriveSources();
+    if (device == 0 || device > drives.size() || request[0] < CD_REQUEST_SIZE) {
+        SetStatus(request, CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_UNKNOWN_UNIT);
+        return;
+    }
+    if (request[2] != CD_CMD_IOCTL_INPUT) {
+        SetStatus(request, CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_UNKNOWN_COMMAND);
+        return;
+    }
+    uint32_t addr = Get32(request + 14);
+    uint16_t count = (uint16_t)(request[18] | request[19] << 8);
+    if (addr == 0 || addr > TRANSFER_SLOTS || transferSlot[addr - 1] == nullptr ||
+        count < CD_CONTROL_BLOCK_SIZE) {
+        SetStatus(request, CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_GENERAL);
+        return;
+    }
+    uint8_t *block = transferSlot[addr - 1];
+    if (block[0] != CD_IOCTL_DISK_INFO && block[0] != CD_IOCTL_TRACK_INFO) {
+        SetStatus(request, CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_UNKNOWN_COMMAND);
+        return;
+    }
+
+    CdIo_t *cd = OpenSource(drives[device - 1]);
+    if (cd == nullptr) {
+        SetStatus(request, CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_NOT_READY);
+        return;
+    }
+    uint16_t err = block[0] == CD_IOCTL_DISK_INFO ? DiskInfo(cd, block) : TrackInfo(cd, block);
+    cdio_destroy(cd);
+    SetStatus(request, (uint16_t)(CD_STATUS_DONE | err));
+}
+
+void CdExtIdle()
+{
+    struct timespec ts = {0, 10 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+}
