@@ -1,16 +1,20 @@
 #include "arrange/arrange.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "arrange/bestfit.h"
 #include "arrange/card.h"
+#include "db/db.h"
 #include "db/query.h"
+#include "platform/farheap.h"
 #include "platform/printer.h"
 #include "select/select.h"
 #include "shell/config.h"
 #include "shell/help.h"
 #include "shell/screen.h"
+#include "shell/startup.h"
 #include "store/bigarray.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
@@ -29,6 +33,7 @@ Form *arrangeForms[2] = {&titleForm, &tapeForm};
 int16_t activeForm;
 uint8_t formEnded;
 Window *titleWin, *tapeWin, *sideHeaderWin[2];
+ClipNode *clipboard;
 
 static const uint8_t tapeColumn[2] = {2, 41};
 static const char dividerText[] = "\xB3";
@@ -201,7 +206,11 @@ Window *ArrangeSyncLines()
 
 void ArrangeClearTape()
 {
-    // The clipboard of cut lines comes with line editing; nothing to free yet.
+    while (clipboard) {
+        ClipNode *next = clipboard->next;
+        FarRelease(clipboard);
+        clipboard = next;
+    }
     for (int r = 0; r < TAPE_ROWS; r++)
         for (int s = 0; s < 2; s++) {
             lineState[r][s] = LINE_EMPTY;
@@ -376,6 +385,314 @@ void PrintInsert(int16_t)
     FormRun(arrangeForms[activeForm]);
 }
 
+// --- F5, F6, F7: the clipboard of cut lines ----------------------------------
+
+// Side and row of a tape-line field; false for any other field.
+static bool LinePos(const Field *field, int *r, int *s)
+{
+    ptrdiff_t i = field - &tapeFields[0][0];
+    if (!field || i < 0 || i >= TAPE_ROWS * 2)
+        return false;
+    *r = (int)(i / 2);
+    *s = (int)(i % 2);
+    return true;
+}
+
+// Number of song lines before row r of side s: side A's, then side B's above.
+static int SongIndex(int r, int s)
+{
+    int k = 0;
+    for (int side = 0; side <= s; side++)
+        for (int row = 0; row < (side == s ? r : TAPE_ROWS); row++)
+            k += lineState[row][side] == LINE_SONG;
+    return k;
+}
+
+static void CopyLine(int to, int from, int s)
+{
+    lineState[to][s] = lineState[from][s];
+    memcpy(lineText[to][s], lineText[from][s], sizeof lineText[to][s]);
+    Field &t = tapeFields[to][s], &f = tapeFields[from][s];
+    t.attr = f.attr;
+    t.activeAttr = f.activeAttr;
+    t.type = f.type;
+}
+
+// Keeps the boundaries ordered and within the selection.
+static void ClampSideStart()
+{
+    int cnt = SelectedCount();
+    sideStart[0] = 0;
+    for (int i = 1; i < 3; i++) {
+        if (sideStart[i] < sideStart[i - 1])
+            sideStart[i] = sideStart[i - 1];
+        if (sideStart[i] > cnt)
+            sideStart[i] = (int16_t)cnt;
+    }
+}
+
+void ClipCut(Field *field)
+{
+    ClipNode *node = (ClipNode *)FarMalloc(sizeof(ClipNode));
+    if (!node)
+        OutOfMemory("arrange", 1471);
+    memset(node, 0, sizeof *node);
+    node->next = clipboard;
+    clipboard = node;
+    node->state = LINE_TEXT;
+
+    int r, s;
+    if (!LinePos(field, &r, &s))
+        return;
+    int k = SongIndex(r, s);
+    node->state = lineState[r][s];
+    snprintf(node->text, sizeof node->text, "%s", lineText[r][s]);
+    if (node->state == LINE_SONG) {
+        if (k < SelectedCount()) {
+            node->song = SelectedSong(k);
+            GetSongTitle(node->song, node->songTitle, sizeof node->songTitle);
+            node->songTime = GetSongTime(node->song);
+            SelectRemoveAt((int16_t)k);
+            sideStart[s + 1]--;
+            if (s == 0)
+                sideStart[2]--;
+            ClampSideStart();
+        } else {
+            // A line left over from a refused layout names no entry.
+            node->state = LINE_TEXT;
+        }
+    }
+
+    for (int row = r; row < TAPE_ROWS - 1; row++)
+        CopyLine(row, row + 1, s);
+    lineState[TAPE_ROWS - 1][s] = LINE_EMPTY;
+    lineText[TAPE_ROWS - 1][s][0] = '\0';
+    TypeLine(TAPE_ROWS - 1, s, FIELD_STRING);
+}
+
+int ClipPaste(Field *field)
+{
+    ClipNode *node = clipboard;
+    int r, s;
+    if (!node || !LinePos(field, &r, &s))
+        return 0;
+    bool song = node->state == LINE_SONG;
+    if (song && SelectedCount() >= SELECT_SLOTS)
+        return 0;
+    int k = SongIndex(r, s);
+    if (k > SelectedCount())
+        k = SelectedCount();
+
+    for (int row = TAPE_ROWS - 2; row >= r; row--)
+        CopyLine(row + 1, row, s);
+    snprintf(lineText[r][s], sizeof lineText[r][s], "%.*s", (int)TAPE_TEXT_LEN, node->text);
+    if (song) {
+        SelectInsertAt((int16_t)k, node->song);
+        sideStart[s + 1]++;
+        if (s == 0)
+            sideStart[2]++;
+        ClampSideStart();
+        lineState[r][s] = LINE_SONG;
+        TypeLine(r, s, FIELD_DISPLAY);
+    } else {
+        lineState[r][s] = LINE_TEXT;
+        TypeLine(r, s, FIELD_STRING);
+    }
+    clipboard = node->next;
+    FarRelease(node);
+    return 1;
+}
+
+static int32_t EntryLength(int index)
+{
+    if (index < 0 || index >= SelectedCount())
+        return config.songGap;
+    return (uint16_t)GetSongTime(SelectedSong(index)) + config.songGap;
+}
+
+static int FirstEmptyRow(int s)
+{
+    for (int r = 0; r < TAPE_ROWS; r++)
+        if (lineState[r][s] == LINE_EMPTY)
+            return r;
+    return TAPE_ROWS;
+}
+
+void ArrangeRebalance(Window *w)
+{
+    ClampSideStart();
+    int32_t sumA = 0;
+    for (int j = sideStart[0]; j < sideStart[1]; j++)
+        sumA += EntryLength(j);
+    int a = FirstEmptyRow(0);
+    int32_t cap = config.tapeLen / 2;
+    int moved = 0;
+
+    if (sumA < cap) {
+        // Pull lines from the top of side B, no more than side A has room for.
+        while (moved < TAPE_ROWS - a && sideStart[1] < sideStart[2] && lineState[0][1] != LINE_EMPTY) {
+            int32_t len = EntryLength(sideStart[1]);
+            if (sumA + len > cap)
+                break;
+            if (lineState[0][1] == LINE_SONG)
+                sumA += len;
+            ClipCut(&tapeFields[0][1]);
+            moved++;
+        }
+        for (int i = 0; i < moved; i++)
+            ClipPaste(&tapeFields[a][0]);
+    } else if (sumA > cap) {
+        // Push lines from the end of side A, no more than side B has room for.
+        int room = TAPE_ROWS - FirstEmptyRow(1);
+        while (a > 0 && moved < room) {
+            a--;
+            if (lineState[a][0] == LINE_SONG) {
+                sumA -= EntryLength(sideStart[1] - 1);
+                if (sumA < cap)
+                    break;
+            }
+            ClipCut(&tapeFields[a][0]);
+            moved++;
+        }
+        for (int i = 0; i < moved; i++)
+            ClipPaste(&tapeFields[i][1]);
+    }
+
+    ArrangeLayout();
+    WinSelect(tapeWin);
+    FormDraw(&tapeForm);
+    WinSelect(w);
+    FormRun(&tapeForm);
+}
+
+// True when song is still a record of songList with the title and time it
+// had when it was cut (a freed handle may since name another song).
+static bool SongStillThere(const ClipNode *node)
+{
+    bool found = false;
+    for (HSong s = songList; XVerify(s); s = IGetSongNext(s))
+        if (s.h == node->song.h) {
+            found = true;
+            break;
+        }
+    if (!found)
+        return false;
+    char title[TITLE_SIZE];
+    GetSongTitle(node->song, title, sizeof title);
+    return strcmp(title, node->songTitle) == 0 && GetSongTime(node->song) == node->songTime;
+}
+
+void ArrangeCutKey(int16_t)
+{
+    if (activeForm != 1)
+        return;
+    Window *w = ArrangeSyncLines();
+    ClipCut(tapeForm.first);
+    ArrangeRebalance(w);
+}
+
+void ArrangePasteKey(int16_t)
+{
+    if (activeForm != 1)
+        return;
+    Window *w = ArrangeSyncLines();
+    ClipNode *top = clipboard;
+    if (top && top->state == LINE_SONG) {
+        if (!SongStillThere(top) || SelectFindSong(top->song) >= 0)
+            top->state = LINE_TEXT; // comes back as its text only
+        else if (SelectedCount() >= SELECT_SLOTS)
+            MsgError("You have selected too many songs");
+    }
+    ClipPaste(tapeForm.first);
+    ArrangeRebalance(w);
+}
+
+void ArrangeInsertKey(int16_t)
+{
+    if (activeForm != 1)
+        return;
+    Window *w = ArrangeSyncLines();
+    ClipCut(nullptr);
+    ClipPaste(tapeForm.first);
+    ArrangeRebalance(w);
+}
+
+// --- F8: the tape as an album ----------------------------------------------
+
+static void TrimRight(char *s)
+{
+    size_t n = strlen(s);
+    while (n > 0 && isspace((unsigned char)s[n - 1]))
+        s[--n] = '\0';
+}
+
+static const char *SkipBlanks(const char *s)
+{
+    while (*s == ' ' || *s == '\t')
+        s++;
+    return s;
+}
+
+// The album title from the two title lines: "line 1/line 2", within 49
+// characters.
+static void ComposeTapeTitle(char *title)
+{
+    const int maxLen = TITLE_SIZE - 1;
+    snprintf(title, TITLE_SIZE, "%.*s", maxLen, SkipBlanks(titleLine1));
+    TrimRight(title);
+    const char *two = SkipBlanks(titleLine2);
+    int len = (int)strlen(title);
+    if (*two && len < maxLen - 1) {
+        snprintf(title + len, TITLE_SIZE - len, "/%.*s", maxLen - len - 1, two);
+        TrimRight(title);
+    }
+}
+
+void SaveTapeAsAlbum(int16_t)
+{
+    Field *editing = curField;
+    Window *w = ArrangeSyncLines();
+    WinCursor(CURSOR_HIDDEN);
+    Window *box = MsgInfo("Working ...");
+
+    char title[TITLE_SIZE];
+    ComposeTapeTitle(title);
+    int cnt = SelectedCount();
+    if (cnt == 0) {
+        MsgError("There must be songs on the tape to save it as an album.");
+    } else if (title[0] == '\0') {
+        MsgError("You must enter a title.");
+    } else {
+        HAlbum album = AddAlbum(title, "", "", MEDIA_CASSETTE, 1, 1);
+        int32_t cap = config.tapeLen / 2;
+        VerifyAddSongListEmpty();
+        int j = 0;
+        for (int side = 0; side < 2; side++) {
+            int32_t total = 0;
+            while (j < cnt && j < ALBUM_MAX_SONGS) {
+                HSong song = SelectedSong(j);
+                int16_t t = GetSongTime(song);
+                if (total + (uint16_t)t + config.songGap > cap)
+                    break;
+                char songTitle[TITLE_SIZE];
+                GetSongTitle(song, songTitle, sizeof songTitle);
+                AddSong(songTitle, t, GetSongArtist(song), album, (int16_t)(j + 1));
+                total += (uint16_t)t + config.songGap;
+                j++;
+            }
+        }
+        MergeAddSongList();
+        RenumberAlbums();
+        RenumberSongs();
+    }
+
+    WinClose(box, 1);
+    WinSelect(w);
+    if (editing)
+        arrangeForms[activeForm]->first = editing;
+    FormRun(arrangeForms[activeForm]);
+}
+
 // --- the screen ------------------------------------------------------------
 
 void ArrangeSongs()
@@ -406,10 +723,13 @@ void ArrangeSongs()
     FormRun(&titleForm);
     activeForm = 0;
 
-    // F5 to F8 (line editing, saving as an album) stay unbound for now.
     KeyBind("/<", ArrangeRandomKey);
     KeyBind("/=", ArrangeOptimize);
     KeyBind("/>", PrintInsert);
+    KeyBind("/B", SaveTapeAsAlbum);
+    KeyBind("/?", ArrangeCutKey);
+    KeyBind("/@", ArrangePasteKey);
+    KeyBind("/A", ArrangeInsertKey);
 
     for (;;) {
         formEnded = 0;
