@@ -1,15 +1,9 @@
-// Album records.
+// Album records: the field accessors (the constructor is the edition's).
 #include "db/album.h"
 
 #include "db/recbytes.h"
+#include "db/reclayout.h"
 #include "platform/assert.h"
-#include "shell/startup.h"
-
-enum {
-    B_INDEX = 0, B_TITLE = 2, B_MEDIA = 52, B_MENU1 = 54, B_MENU2 = 56,
-    B_CHAR1 = 58, B_CHAR2 = 84, B_FIRST_SONG = 110, B_PREV = 114, B_NEXT = 118,
-};
-static_assert(B_NEXT + 4 == ALBUM_RECORD_SIZE, "album layout");
 
 static uint8_t *Lock(HAlbum halbum, int line)
 {
@@ -54,7 +48,9 @@ static void SetH(HAlbum h, int off, XHandle v, int line)
 static char *GetText(HAlbum h, int off, int size, char *buf, int16_t n, int line)
 {
     uint8_t *p = Lock(h, line);
-    CopyTextOut(p + off, size, buf, n);
+    int room;
+    const uint8_t *text = RecText(p, off, size, &room);
+    CopyTextOut(text, room, buf, n);
     XUnlock(p);
     return buf;
 }
@@ -62,42 +58,36 @@ static char *GetText(HAlbum h, int off, int size, char *buf, int16_t n, int line
 static void SetText(HAlbum h, int off, int size, const char *text, int line)
 {
     uint8_t *p = Lock(h, line);
-    CopyTextIn(p + off, size, text);
+    int room;
+    uint8_t *field = RecText(p, off, size, &room);
+    CopyTextIn(field, room, text);
     XDirty(p);
     XUnlock(p);
 }
 
-HAlbum AlbumNew(int16_t titleLen, int16_t charField1Len, int16_t charField2Len)
-{
-    (void)titleLen, (void)charField1Len, (void)charField2Len;  // fixed-size records
-    HAlbum h = XAlloc(ALBUM_RECORD_SIZE);
-    if (!XVerify(h)) OutOfMemory("album", 70);
-    return h;
-}
-
-int16_t IGetAlbumIndex(HAlbum halbum) { return GetI16(halbum, B_INDEX, 90); }
-void ISetAlbumIndex(HAlbum halbum, int16_t index) { SetI16(halbum, B_INDEX, index, 100); }
-char *IGetAlbumTitle(HAlbum halbum, char *buf, int16_t n) { return GetText(halbum, B_TITLE, TITLE_SIZE, buf, n, 110); }
-void ISetAlbumTitle(HAlbum halbum, const char *text) { SetText(halbum, B_TITLE, TITLE_SIZE, text, 120); }
-int16_t IGetAlbumMedia(HAlbum halbum) { return GetI16(halbum, B_MEDIA, 130); }
-void ISetAlbumMedia(HAlbum halbum, int16_t media) { SetI16(halbum, B_MEDIA, media, 140); }
-int16_t IGetAlbumMenuField1(HAlbum halbum) { return GetI16(halbum, B_MENU1, 150); }
-void ISetAlbumMenuField1(HAlbum halbum, int16_t value) { SetI16(halbum, B_MENU1, value, 160); }
-int16_t IGetAlbumMenuField2(HAlbum halbum) { return GetI16(halbum, B_MENU2, 170); }
-void ISetAlbumMenuField2(HAlbum halbum, int16_t value) { SetI16(halbum, B_MENU2, value, 180); }
+int16_t IGetAlbumIndex(HAlbum halbum) { return GetI16(halbum, albumAt.index, 90); }
+void ISetAlbumIndex(HAlbum halbum, int16_t index) { SetI16(halbum, albumAt.index, index, 100); }
+char *IGetAlbumTitle(HAlbum halbum, char *buf, int16_t n) { return GetText(halbum, albumAt.title, TITLE_SIZE, buf, n, 110); }
+void ISetAlbumTitle(HAlbum halbum, const char *text) { SetText(halbum, albumAt.title, TITLE_SIZE, text, 120); }
+int16_t IGetAlbumMedia(HAlbum halbum) { return GetI16(halbum, albumAt.media, 130); }
+void ISetAlbumMedia(HAlbum halbum, int16_t media) { SetI16(halbum, albumAt.media, media, 140); }
+int16_t IGetAlbumMenuField1(HAlbum halbum) { return GetI16(halbum, albumAt.menuField1, 150); }
+void ISetAlbumMenuField1(HAlbum halbum, int16_t value) { SetI16(halbum, albumAt.menuField1, value, 160); }
+int16_t IGetAlbumMenuField2(HAlbum halbum) { return GetI16(halbum, albumAt.menuField2, 170); }
+void ISetAlbumMenuField2(HAlbum halbum, int16_t value) { SetI16(halbum, albumAt.menuField2, value, 180); }
 char *IGetAlbumCharField1(HAlbum halbum, char *buf, int16_t n)
 {
-    return GetText(halbum, B_CHAR1, CHAR_FIELD_SIZE, buf, n, 190);
+    return GetText(halbum, albumAt.charField1, CHAR_FIELD_SIZE, buf, n, 190);
 }
-void ISetAlbumCharField1(HAlbum halbum, const char *text) { SetText(halbum, B_CHAR1, CHAR_FIELD_SIZE, text, 200); }
+void ISetAlbumCharField1(HAlbum halbum, const char *text) { SetText(halbum, albumAt.charField1, CHAR_FIELD_SIZE, text, 200); }
 char *IGetAlbumCharField2(HAlbum halbum, char *buf, int16_t n)
 {
-    return GetText(halbum, B_CHAR2, CHAR_FIELD_SIZE, buf, n, 210);
+    return GetText(halbum, albumAt.charField2, CHAR_FIELD_SIZE, buf, n, 210);
 }
-void ISetAlbumCharField2(HAlbum halbum, const char *text) { SetText(halbum, B_CHAR2, CHAR_FIELD_SIZE, text, 220); }
-HSong IGetAlbumFirstSong(HAlbum halbum) { return GetH(halbum, B_FIRST_SONG, 230); }
-void ISetAlbumFirstSong(HAlbum halbum, HSong song) { SetH(halbum, B_FIRST_SONG, song, 240); }
-HAlbum IGetAlbumPrev(HAlbum halbum) { return GetH(halbum, B_PREV, 250); }
-void ISetAlbumPrev(HAlbum halbum, HAlbum prev) { SetH(halbum, B_PREV, prev, 260); }
-HAlbum IGetAlbumNext(HAlbum halbum) { return GetH(halbum, B_NEXT, 270); }
-void ISetAlbumNext(HAlbum halbum, HAlbum next) { SetH(halbum, B_NEXT, next, 280); }
+void ISetAlbumCharField2(HAlbum halbum, const char *text) { SetText(halbum, albumAt.charField2, CHAR_FIELD_SIZE, text, 220); }
+HSong IGetAlbumFirstSong(HAlbum halbum) { return GetH(halbum, albumAt.firstSong, 230); }
+void ISetAlbumFirstSong(HAlbum halbum, HSong song) { SetH(halbum, albumAt.firstSong, song, 240); }
+HAlbum IGetAlbumPrev(HAlbum halbum) { return GetH(halbum, albumAt.prev, 250); }
+void ISetAlbumPrev(HAlbum halbum, HAlbum prev) { SetH(halbum, albumAt.prev, prev, 260); }
+HAlbum IGetAlbumNext(HAlbum halbum) { return GetH(halbum, albumAt.next, 270); }
+void ISetAlbumNext(HAlbum halbum, HAlbum next) { SetH(halbum, albumAt.next, next, 280); }

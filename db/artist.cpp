@@ -1,11 +1,10 @@
-// Artist records.
+// Artist records: the field accessors (the constructor is the edition's,
+// in rectext_xms.cpp or rectext_conv.cpp).
 #include "db/artist.h"
 
 #include "db/recbytes.h"
+#include "db/reclayout.h"
 #include "platform/assert.h"
-#include "shell/startup.h"
-
-enum { A_INDEX = 0, A_NAME = 2, A_FIRST_SONG = 52, A_PREV = 56, A_NEXT = 60 };
 
 static uint8_t *Lock(HArtist hartist, int line)
 {
@@ -47,21 +46,15 @@ static void SetH(HArtist h, int off, XHandle v, int line)
     XUnlock(p);
 }
 
-HArtist ArtistNew(int16_t nameLen)
-{
-    (void)nameLen;  // fixed-size records
-    HArtist h = XAlloc(ARTIST_RECORD_SIZE);
-    if (!XVerify(h)) OutOfMemory("artist", 62);
-    return h;
-}
-
-int16_t IGetArtistIndex(HArtist hartist) { return GetI16(hartist, A_INDEX, 80); }
-void ISetArtistIndex(HArtist hartist, int16_t index) { SetI16(hartist, A_INDEX, index, 90); }
+int16_t IGetArtistIndex(HArtist hartist) { return GetI16(hartist, artistAt.index, 80); }
+void ISetArtistIndex(HArtist hartist, int16_t index) { SetI16(hartist, artistAt.index, index, 90); }
 
 char *IGetArtistName(HArtist hartist, char *buf, int16_t n)
 {
     uint8_t *p = Lock(hartist, 100);
-    CopyTextOut(p + A_NAME, TITLE_SIZE, buf, n);
+    int room;
+    const uint8_t *text = RecText(p, artistAt.name, TITLE_SIZE, &room);
+    CopyTextOut(text, room, buf, n);
     XUnlock(p);
     return buf;
 }
@@ -69,14 +62,16 @@ char *IGetArtistName(HArtist hartist, char *buf, int16_t n)
 void ISetArtistName(HArtist hartist, const char *text)
 {
     uint8_t *p = Lock(hartist, 110);
-    CopyTextIn(p + A_NAME, TITLE_SIZE, text);
+    int room;
+    uint8_t *field = RecText(p, artistAt.name, TITLE_SIZE, &room);
+    CopyTextIn(field, room, text);
     XDirty(p);
     XUnlock(p);
 }
 
-HSong IGetArtistFirstSong(HArtist hartist) { return GetH(hartist, A_FIRST_SONG, 120); }
-void ISetArtistFirstSong(HArtist hartist, HSong song) { SetH(hartist, A_FIRST_SONG, song, 130); }
-HArtist IGetArtistPrev(HArtist hartist) { return GetH(hartist, A_PREV, 140); }
-void ISetArtistPrev(HArtist hartist, HArtist prev) { SetH(hartist, A_PREV, prev, 150); }
-HArtist IGetArtistNext(HArtist hartist) { return GetH(hartist, A_NEXT, 160); }
-void ISetArtistNext(HArtist hartist, HArtist next) { SetH(hartist, A_NEXT, next, 170); }
+HSong IGetArtistFirstSong(HArtist hartist) { return GetH(hartist, artistAt.firstSong, 120); }
+void ISetArtistFirstSong(HArtist hartist, HSong song) { SetH(hartist, artistAt.firstSong, song, 130); }
+HArtist IGetArtistPrev(HArtist hartist) { return GetH(hartist, artistAt.prev, 140); }
+void ISetArtistPrev(HArtist hartist, HArtist prev) { SetH(hartist, artistAt.prev, prev, 150); }
+HArtist IGetArtistNext(HArtist hartist) { return GetH(hartist, artistAt.next, 160); }
+void ISetArtistNext(HArtist hartist, HArtist next) { SetH(hartist, artistAt.next, next, 170); }

@@ -1,8 +1,13 @@
 // Song records: constructor, field accessors and the display line.
 //
-// Layout (bytes): 0 index, 2 title[50], 52 time, 54 displayLine[37],
-// 91 artist, 95 album, 99 track, 101 nextSongOnAlbum, 105 nextSongByArtist,
-// 109 prev, 113 next. IGetSongTitle always terminates its result.
+// Layout (bytes), extended-memory edition: 0 index, 2 title[50], 52 time,
+// 54 displayLine[37], 91 artist, 95 album, 99 track, 101 nextSongOnAlbum,
+// 105 nextSongByArtist, 109 prev, 113 next. Conventional-memory edition:
+// 0 index, 2 title (reference to the text area), 6 time, 8 displayLine[37],
+// 45 artist, 49 album, 53 track, 55 nextSongOnAlbum, 59 nextSongByArtist,
+// 63 prev, 67 next, then the title's titleLen + 1 bytes; SongNew there sets
+// nextSongByArtist to null. The title setter stores at most what the
+// record holds. IGetSongTitle always terminates its result.
 //
 // The display line is the 36-column text of a song in the lists: columns
 // 0-28 the title padded with blanks, 29 a blank, 30-35 the time as " mm:ss"
@@ -16,8 +21,9 @@
 
 #include "db/records.h"
 
-constexpr int SONG_RECORD_SIZE = 117;
+constexpr int SONG_RECORD_SIZE = 117;  // a fixed-size record
 
+// New record for a title of titleLen characters (fields undefined).
 HSong SongNew(int16_t titleLen);
 
 int16_t IGetSongIndex(HSong hsong);

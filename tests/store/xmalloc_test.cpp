@@ -1,4 +1,6 @@
-// The XMS item store and the record cache in front of it.
+// The XMS item store and the record cache in front of it (extended-memory
+// edition only).
+#ifndef SPW_CONVENTIONAL
 #include "storetest.h"
 
 #include "store/xmsarray.h"
@@ -251,3 +253,5 @@ TEST(XmsCacheDeath, CacheBufferOutOfMemory)
 }
 
 }  // namespace
+
+#endif
