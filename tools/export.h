@@ -1,0 +1,42 @@
+// Export of the whole collection to a dBASE III table, one record per song
+// (albums in album-list order, each album's songs in track order, the
+// album's fields repeated in each record).
+//
+// AskExportFile asks for the file name in a one-line dialog and, after
+// Enter, calls ExportToDbase, which completes exportFileName in place (the
+// file-name part in capitals, ".DBF" added when it has no extension) and
+// writes the table, telling the user every outcome. An existing file is
+// replaced only after the user agrees, only when it is a table with the
+// expected columns, and only by a complete table: the old file is set
+// aside until the new one is written and put back when that fails.
+//
+// Columns: ALBUMNUM N6, ALBUMTITLE C50, ARTIST C50, MEDIA C8, then one
+// column per user field in use (menu fields C14, character fields C26,
+// named by the field's first ten characters, trailing blanks dropped, in
+// capitals), SONGTRACK N2, SONGTITLE C50, SONGTIME C6.
+#ifndef SPW_TOOLS_EXPORT_H
+#define SPW_TOOLS_EXPORT_H
+
+#include <cstdint>
+
+#include "platform/dbf.h"
+
+enum {
+    EXPORT_NAME_SIZE = 128,
+    EXPORT_COLUMN_MAX = 11,
+};
+
+// The dialog's text, kept for the run in its completed form.
+extern char exportFileName[EXPORT_NAME_SIZE];
+
+void AskExportFile();
+void ExportFormDone();
+void ExportToDbase();
+
+// The export's column list for the current user fields; returns the count.
+int16_t ExportColumns(DbfColumn cols[EXPORT_COLUMN_MAX]);
+// Completes name (a buffer of size bytes) in place; 0, or -1 when the
+// extension does not fit (the name is then left as it was).
+int ExportCompleteName(char *name, int size);
+
+#endif
