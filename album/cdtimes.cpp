@@ -142,8 +142,12 @@ void ReadCDTimes(int16_t key)
             snprintf(songTitle[i], TITLE_SIZE, "%d", i + 1);
         unsigned len = lengths[i] < 0 ? 0u : (unsigned)lengths[i];
         unsigned minutes = len / 60 > 99 ? 99 : len / 60;
-        snprintf(songMinutes[i], 3, "%2u", minutes);
-        snprintf(songSeconds[i], 3, "%02u", len % 60);
+        songMinutes[i][0] = minutes >= 10 ? (char)('0' + minutes / 10) : ' ';
+        songMinutes[i][1] = (char)('0' + minutes % 10);
+        songMinutes[i][2] = '\0';
+        songSeconds[i][0] = (char)('0' + len % 60 / 10);
+        songSeconds[i][1] = (char)('0' + len % 10);
+        songSeconds[i][2] = '\0';
     }
     albumFormAgain = 1;
     albumFormRedraw = 1;
