@@ -1,12 +1,14 @@
 // The main menu.
 #include "shell/mainmenu.h"
 
+#include "album/editalbm.h"
 #include "arrange/arrange.h"
 #include "db/db.h"
 #include "db/db2.h"
 #include "platform/farheap.h"
 #include "select/select.h"
 #include "shell/config.h"
+#include "shell/configure.h"
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "store/xmalloc.h"
@@ -99,11 +101,13 @@ void MainMenuPicked(int16_t item)
     switch (item) {
     case 1: LoadAfterReset(config.musicFile, 0); break;
     case 2: LoadAfterReset(SAMPLE_FILE, 1); break;
+    case 3: EditAlbum(HAlbum{0}); break;
     case 4: SelectSongs(); break;
     case 5: ArrangeSongs(); break;
+    case 7: Configure(); break;
     case 8: SaveToTarget(SaveWithMessage); break;
     case 9: quitRequested = 1; break;
-    default: break; // 3, 6 and 7 come with the album form, the tools and the configuration screen
+    default: break; // 6 comes with the collection tools
     }
 
     if (blank) WinClose(blank, 1);

@@ -115,9 +115,20 @@ TEST_F(MainMenuTest, WholeScreenInBothSets)
     }
 }
 
+uint8_t barAttrAtFourthKey;
+int keysRead;
+void WatchBar(int)
+{
+    if (++keysRead == 4) barAttrAtFourthKey = ConCellAttr(30, 9);
+}
+
 TEST_F(MainMenuTest, EscReopensOnFirstItem)
 {
-    Run({DOWN, DOWN, '\r', KEY_ESC_, 'q'});
+    keysRead = 0;
+    ConSetKeyObserver(WatchBar);
+    Run({DOWN, DOWN, KEY_ESC_, 'q'});
+    ConSetKeyObserver(nullptr);
+    EXPECT_EQ(barAttrAtFourthKey, screenAttrs.menuSelectAttr); // the bar is back on item 1
     EXPECT_EQ(mainMenuItem, 9);
     EXPECT_TRUE(quitRequested);
 }
