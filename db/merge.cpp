@@ -1,0 +1,198 @@
+// Merge of a second music file.
+#include "db/merge.h"
+
+#include <cstdio>
+
+#include "db/db.h"
+#include "db/db2.h"
+#include "db/dbv1.h"
+#include "db/recbytes.h"
+#include "db/strpool.h"
+#include "ui/msgbox.h"
+
+constexpr uint32_t LIST_MAX = 0xFFFF;
+
+int16_t MergeCompareAlbums(const void *a, const void *b)
+{
+    char x[100], y[100];
+    IGetAlbumTitle(*(const HAlbum *)a, x, 100);
+    IGetAlbumTitle(*(const HAlbum *)b, y, 100);
+    return (int16_t)NameCompare(x, y);
+}
+
+int16_t MergeCompareSongs(const void *a, const void *b)
+{
+    char x[100], y[100];
+    IGetSongTitle(*(const HSong *)a, x, 100);
+    IGetSongTitle(*(const HSong *)b, y, 100);
+    return (int16_t)NameCompare(x, y);
+}
+
+int16_t MergeCompareArtists(const void *a, const void *b)
+{
+    char x[100], y[100];
+    IGetArtistName(*(const HArtist *)a, x, 100);
+    IGetArtistName(*(const HArtist *)b, y, 100);
+    x[99] = y[99] = 0;
+    return (int16_t)NameCompare(x, y);
+}
+
+XHandle MergeSortedRuns(XHandle head, MergeCompareFunc cmp, MergeGetNextFunc getNext, MergeSetLinkFunc setNext,
+                        MergeSetLinkFunc setPrev)
+{
+    if (!XVerify(head)) return head;
+    XHandle x = head, y = getNext(head);
+    while (XVerify(y) && cmp(&x, &y) <= 0) {
+        x = y;
+        y = getNext(y);
+    }
+    if (!XVerify(y)) return head;
+    setNext(x, XHandle{0});
+    setPrev(y, XHandle{0});
+
+    XHandle a = head, b = y, first, last;
+    if (cmp(&a, &b) <= 0) {
+        first = a;
+        a = getNext(a);
+    } else {
+        first = b;
+        b = getNext(b);
+    }
+    setPrev(first, XHandle{0});
+    last = first;
+    while (XVerify(a) || XVerify(b)) {
+        XHandle take;
+        if (!XVerify(b) || (XVerify(a) && cmp(&a, &b) <= 0)) {
+            take = a;
+            a = getNext(a);
+        } else {
+            take = b;
+            b = getNext(b);
+        }
+        setNext(last, take);
+        setPrev(take, last);
+        last = take;
+    }
+    setNext(last, XHandle{0});
+    return first;
+}
+
+// Counts R, A, S of the music file at path; 0 when they cannot be known
+// (the load then reports what is wrong with the file).
+static int FileCounts(const char *path, uint32_t counts[3])
+{
+    FILE *fp = fopen(path, "rb");
+    if (!fp) return 0;
+    int version = fgetc(fp), ok = 0;
+    if (version == 1) {
+        ok = V1FileCounts(fp, counts);
+    } else if (version == 2 || version == 3) {
+        uint8_t c[6];
+        ok = fseek(fp, (long)MUSIC_HEADER_SIZE - 6, SEEK_SET) == 0 && fread(c, 1, sizeof c, fp) == sizeof c;
+        if (ok) {
+            counts[0] = RdU16(c);
+            counts[1] = RdU16(c + 2);
+            counts[2] = RdU16(c + 4);
+            // a file with an empty list brings no record
+            if (!counts[0] || !counts[1] || !counts[2]) counts[0] = counts[1] = counts[2] = 0;
+        }
+    }
+    fclose(fp);
+    return ok;
+}
+
+// Would the merged lists still fit a music file?
+static bool MergeFits(const uint32_t counts[3])
+{
+    uint32_t r = artistCnt + counts[0], a = albumCnt + counts[1], s = songCnt + counts[2];
+    return r <= LIST_MAX && a <= LIST_MAX && s <= LIST_MAX && r + 3 * a + s <= STRPOOL_MAX_STRINGS;
+}
+
+// Moves every song of a duplicate artist to the artist it joins, frees the
+// duplicates and renumbers the artists. Duplicates carry index 1, the
+// others 0 (the indexes are rebuilt here).
+static void JoinDuplicateArtists()
+{
+    for (HSong s = songList; XVerify(s); s = IGetSongNext(s)) {
+        HArtist artist = IGetSongArtist(s);
+        if (IGetArtistIndex(artist) != 1) continue;
+        HArtist keep = IGetArtistPrev(artist);
+        while (IGetArtistIndex(keep) == 1) keep = IGetArtistPrev(keep);
+        RemoveSongFromArtist(artist, s);
+        ISetSongArtist(s, keep);
+        AddSongToArtist(keep, s);
+    }
+    HArtist a = artistList;
+    while (XVerify(a)) {
+        HArtist next = IGetArtistNext(a);
+        if (IGetArtistIndex(a) == 1) {
+            HArtist prev = IGetArtistPrev(a);
+            ISetArtistNext(prev, next);
+            if (XVerify(next)) ISetArtistPrev(next, prev);
+            XFree(a);
+        }
+        a = next;
+    }
+}
+
+void MergeMusicFile(const char *path)
+{
+    uint32_t counts[3];
+    if (FileCounts(path, counts) && !MergeFits(counts)) {
+        MsgError2("The merged music database would be too large.", "Nothing has been merged.");
+        return;
+    }
+
+    HArtist oldArtists = artistList;
+    HAlbum oldAlbums = albumList;
+    HSong oldSongs = songList;
+    uint8_t oldChanged = dbChanged;
+    dbChanged = 0;
+    LoadMusicFile(path);
+    if (artistList.h == oldArtists.h && albumList.h == oldAlbums.h && songList.h == oldSongs.h) {
+        dbChanged = oldChanged;
+        return;
+    }
+
+    Window *busy = MsgInfo("Merging Albums ...");
+    albumList = MergeSortedRuns(albumList, MergeCompareAlbums, IGetAlbumNext, ISetAlbumNext, ISetAlbumPrev);
+    uint16_t cnt1 = (uint16_t)userFields.menuChoiceCnt[0], cnt2 = (uint16_t)userFields.menuChoiceCnt[1];
+    uint32_t i = 0;
+    for (HAlbum a = albumList; XVerify(a); a = IGetAlbumNext(a), i++) {
+        ISetAlbumIndex(a, (int16_t)i);
+        if ((uint16_t)IGetAlbumMenuField1(a) > cnt1) ISetAlbumMenuField1(a, 1);
+        if ((uint16_t)IGetAlbumMenuField2(a) > cnt2) ISetAlbumMenuField2(a, 1);
+    }
+    albumCnt = (uint16_t)i;
+    WinClose(busy, 1);
+
+    busy = MsgInfo("Merging Songs ...");
+    songList = MergeSortedRuns(songList, MergeCompareSongs, IGetSongNext, ISetSongNext, ISetSongPrev);
+    i = 0;
+    for (HSong s = songList; XVerify(s); s = IGetSongNext(s), i++) ISetSongIndex(s, (int16_t)i);
+    songCnt = (uint16_t)i;
+    WinClose(busy, 1);
+
+    busy = MsgInfo("Merging Artists ...");
+    artistList = MergeSortedRuns(artistList, MergeCompareArtists, IGetArtistNext, ISetArtistNext, ISetArtistPrev);
+    // Every artist of a run of equal names joins the first of the run.
+    uint32_t marked = 0;
+    HArtist keep = artistList;
+    if (XVerify(keep)) ISetArtistIndex(keep, 0);
+    for (HArtist q = XVerify(keep) ? IGetArtistNext(keep) : keep; XVerify(q); q = IGetArtistNext(q)) {
+        if (MergeCompareArtists(&keep, &q) == 0) {
+            ISetArtistIndex(q, 1);
+            marked++;
+        } else {
+            ISetArtistIndex(q, 0);
+            keep = q;
+        }
+    }
+    if (marked > 0) JoinDuplicateArtists();
+    i = 0;
+    for (HArtist a = artistList; XVerify(a); a = IGetArtistNext(a), i++) ISetArtistIndex(a, (int16_t)i);
+    artistCnt = (uint16_t)i;
+    WinClose(busy, 1);
+
+    dbChanged = 1;
+}

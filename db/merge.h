@@ -1,0 +1,38 @@
+// Merge of a second music file into the database in memory.
+//
+// MergeMusicFile loads the file (any version, through LoadMusicFile, which
+// puts the file's sorted lists in front of the lists in memory and reports
+// its own failures), then merges each list's two sorted runs in one pass:
+// albums and songs side by side with their equals (the merged-in record
+// first), artists of equal name joined into the first of them, which gets
+// the songs of all. Album menu values above the (possibly new) choice
+// counts become 1. Counts and indexes are rebuilt and dbChanged is set.
+// Nothing is merged, and dbChanged stays as it was, when the file adds no
+// record; a file that would take any list or the saved string pool past
+// 65,535 items is refused with a message before anything is read.
+#ifndef SPW_DB_MERGE_H
+#define SPW_DB_MERGE_H
+
+#include <cstdint>
+
+#include "store/xmalloc.h"
+
+typedef int16_t (*MergeCompareFunc)(const void *a, const void *b);
+typedef XHandle (*MergeGetNextFunc)(XHandle h);
+typedef void (*MergeSetLinkFunc)(XHandle h, XHandle link);
+
+void MergeMusicFile(const char *path);
+
+// Merges the two sorted runs of a list (the first run ends where the order
+// first breaks) and returns the new head; every link is written anew. A
+// list already in order is returned untouched. Of equal keys, the record
+// of the first run comes first.
+XHandle MergeSortedRuns(XHandle head, MergeCompareFunc cmp, MergeGetNextFunc getNext, MergeSetLinkFunc setNext,
+                        MergeSetLinkFunc setPrev);
+
+// Name order of two records' titles or names, given pointers to handles.
+int16_t MergeCompareAlbums(const void *a, const void *b);
+int16_t MergeCompareSongs(const void *a, const void *b);
+int16_t MergeCompareArtists(const void *a, const void *b);
+
+#endif
