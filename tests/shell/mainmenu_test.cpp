@@ -86,15 +86,24 @@ TEST_F(MainMenuTest, WholeScreenInBothSets)
         EXPECT_EQ(row(1), "╔" + std::string() + [] {
             std::string t;
             for (int i = 0; i < 29; i++) t += "═";
+#ifdef SPW_CONVENTIONAL
+            t += "╡ Spoolwise 3.0b ╞";
+            for (int i = 0; i < 31; i++) t += "═";
+#else
             t += "╡ Spoolwise 3.0bX ╞";
             for (int i = 0; i < 30; i++) t += "═";
+#endif
             return t;
         }() + "╗");
         std::string bottom = row(25);
         EXPECT_EQ(bottom.rfind("╚ F1 - Help ═", 0), 0u) << bottom;
         char fig[40];
+#ifdef SPW_CONVENTIONAL
+        snprintf(fig, sizeof fig, " %4luK ╝", (unsigned long)((XMemLeft() + 500) / 1000));
+#else
         snprintf(fig, sizeof fig, " %3luK:%4luK ╝", (unsigned long)((FarCoreLeft() + 500) / 1000),
                  (unsigned long)((XMemLeft() + 500) / 1000));
+#endif
         EXPECT_NE(bottom.find(fig), std::string::npos) << bottom << " / " << fig;
         // The menu box at column 28, row 8: 9 items, 25 columns inside.
         EXPECT_EQ(row(8), "║" + std::string(26, ' ') + "┌" + [] {

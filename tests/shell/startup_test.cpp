@@ -26,6 +26,8 @@ TEST(StartUp, MonochromeArgument)
 }
 
 // The start-up failures write to the console before the screen is set up.
+// (The conventional-memory edition never asks for extended memory.)
+#ifndef SPW_CONVENTIONAL
 TEST(StartUp, NoUsableExtendedMemory)
 {
     TempDir dir;
@@ -39,5 +41,7 @@ TEST(StartUp, NoUsableExtendedMemory)
         EXPECT_EQ(r.err, "");
     }
 }
+
+#endif
 
 } // namespace

@@ -22,7 +22,11 @@ TEST_P(Terminal, MainMenuQuitsAndGivesTheTerminalBack)
     t.Command(std::string(SPW_BINARY) + GetParam().args + "; echo EXIT:$?");
     ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
     std::string screen = t.Capture();
+#ifdef SPW_CONVENTIONAL
+    EXPECT_NE(screen.find("╡ Spoolwise 3.0b ╞"), std::string::npos) << screen;
+#else
     EXPECT_NE(screen.find(" Spoolwise 3.0bX "), std::string::npos) << screen;
+#endif
     EXPECT_NE(screen.find(" F1 - Help "), std::string::npos) << screen;
     EXPECT_NE(screen.find("Save Database To Disk"), std::string::npos) << screen;
     EXPECT_NE(screen.find("╔"), std::string::npos) << screen;
