@@ -66,7 +66,8 @@ inline int ClipDepth()
     return n;
 }
 
-// Every screen seen at a key read, for what the screen showed meanwhile.
+// Every screen seen at a key read (25 rows of 80 code page 437 bytes, each
+// ending in a line feed), for what the screen showed meanwhile.
 inline std::vector<std::string> &Seen()
 {
     static std::vector<std::string> seen;
@@ -126,7 +127,14 @@ protected:
     {
         Seen().clear();
         ConScriptKeys(keys);
-        ConSetKeyObserver([](int) { Seen().push_back(ConSnapshotText()); });
+        ConSetKeyObserver([](int) {
+            std::string s;
+            for (int y = 1; y <= 25; y++) {
+                for (int x = 1; x <= 80; x++) s += (char)ConCellChar(x, y);
+                s += '\n';
+            }
+            Seen().push_back(s);
+        });
         EditAlbum(album);
         ConSetKeyObserver(nullptr);
         EXPECT_EQ(ConScriptLeft(), 0u);
