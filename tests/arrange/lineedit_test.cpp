@@ -357,6 +357,60 @@ TEST_F(TapeEditTest, LinesOfARefusedLayoutNeverReachPastTheSelection)
     EXPECT_TRUE(Shown(snapshots, "The length of one of the selected songs is unknown"));
 }
 
+// Comments "<prefix><row>" on rows first .. last (from 0) of side s.
+void Comments(int s, int first, int last, const char *prefix)
+{
+    for (int r = first; r <= last; r++) {
+        lineState[r][s] = LINE_TEXT;
+        snprintf(lineText[r][s], sizeof lineText[r][s], "%s%d", prefix, r);
+        tapeFields[r][s].type = FIELD_STRING;
+    }
+}
+
+TEST_F(TapeEditTest, RebalanceMovesNoLineOntoAFullSide)
+{
+    // Side A: S0, then comments on its 63 other rows; side B: S1, S2.
+    StoreSongs(Minutes({30, 10, 8}));
+    Select({0, 1, 2});
+    Comments(A, 1, 63, "a");
+    // F5 on S2: side A has room for 5 more minutes but no row, so S1 stays
+    // where it is and in the selection.
+    Run(ToRowA(1, {KEY_TAB, KEY_DOWN, KEY_F5, KEY_ESC}));
+    EXPECT_EQ(Selection(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Side(B), "S1");
+    EXPECT_EQ(Clip(), "S2");
+    EXPECT_STREQ(lineText[63][A], "a63");
+
+    // F5 on S0 leaves side A one free row: only the comment on top of side
+    // B moves up; the comment after S2 does not go with S2 off the end.
+    TearDown();
+    SetUp();
+    StoreSongs(Minutes({30, 2, 3, 4}));
+    Select({0, 1, 2, 3});
+    Comments(A, 1, 62, "a"); // S0 on row 1, S1 on row 64
+    Comments(B, 0, 0, "b");
+    Comments(B, 2, 2, "c");  // side B: 'b0', S2, 'c2', S3
+    Run(ToRowA(1, {KEY_F5, KEY_ESC}));
+    EXPECT_EQ(Clip(), "S0");
+    EXPECT_STREQ(lineText[63][A], "b0");
+    EXPECT_EQ(Side(B), "S2,'c2',S3");
+    EXPECT_EQ(Selection(), (std::vector<int>{1, 2, 3}));
+
+    // Side B all comments: a paste that overfills side A pushes nothing
+    // there, and S1, which fits nowhere now, leaves the tape.
+    TearDown();
+    SetUp();
+    StoreSongs(Minutes({10, 30, 10}));
+    Select({0, 1, 2});
+    Comments(B, 0, 63, "b");
+    // S0 cut from row 1, a comment typed on row 3 under S1, S0 back on row 1.
+    Run(ToRowA(1, {KEY_F5, KEY_DOWN, KEY_DOWN, 'x', KEY_UP, KEY_UP, KEY_F6, KEY_ESC}));
+    EXPECT_EQ(Side(A), "S0,S1,-,'x'");
+    EXPECT_EQ(sideStart[2], 2);
+    EXPECT_STREQ(lineText[0][B], "b0");
+    EXPECT_STREQ(lineText[63][B], "b63");
+}
+
 // --- F8 --------------------------------------------------------------------
 
 // The albums of media Cassette, in list order.
