@@ -146,10 +146,15 @@ void MergeMusicFile(const char *path)
     HArtist oldArtists = artistList;
     HAlbum oldAlbums = albumList;
     HSong oldSongs = songList;
+    uint16_t oldCnt[3] = {artistCnt, albumCnt, songCnt};
     uint8_t oldChanged = dbChanged;
     dbChanged = 0;
     LoadMusicFile(path);
     if (artistList.h == oldArtists.h && albumList.h == oldAlbums.h && songList.h == oldSongs.h) {
+        // A file without records may still have set the counts to its own.
+        artistCnt = oldCnt[0];
+        albumCnt = oldCnt[1];
+        songCnt = oldCnt[2];
         dbChanged = oldChanged;
         return;
     }

@@ -1,0 +1,253 @@
+// Merge of a second music file: the merged lists, joined artists, menu
+// values, refusals, and a damaged version-1 file merged.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "db/dbtest.h"
+#include "db/dbv1.h"
+#include "db/dbv1_file.h"
+#include "db/merge.h"
+#include "db/recbytes.h"
+#include "support/tempdir.h"
+
+namespace {
+
+class Merge : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override { Fresh(); }
+
+    static void Fresh()
+    {
+        FreshDb();
+        strcpy(config.musicFile, "MY.MUS");
+    }
+
+    // Builds a database with build and saves it as path; then an empty one.
+    static void MakeFile(const char *path, const std::function<void()> &build)
+    {
+        Fresh();
+        build();
+        strcpy(config.musicFile, path);
+        dbChanged = 1;
+        ASSERT_EQ(SaveMusic(), 1);
+        Fresh();
+    }
+
+    // Merges path with keys for the boxes; returns the screens seen at keys.
+    static std::string DoMerge(const char *path, std::vector<int> keys = {})
+    {
+        std::string screens;
+        try {
+            screens = ScreensAtKeys([&] { MergeMusicFile(path); }, keys);
+        } catch (ConScriptEnd &) {
+            ConSetKeyObserver(nullptr);
+            ADD_FAILURE() << "more boxes than keys";
+        }
+        EXPECT_EQ(ConScriptLeft(), 0u) << "fewer boxes than keys";
+        ConScriptKeys({});
+        return screens;
+    }
+
+    static std::string Lists() { return Artists() + "|" + Albums() + "|" + Songs(); }
+
+    // Every song on its artist's chain and its album's chain.
+    static void ExpectChainsComplete()
+    {
+        for (HSong s = songList; XVerify(s); s = IGetSongNext(s)) {
+            bool onArtist = false, onAlbum = false;
+            for (HSong t = IGetArtistFirstSong(IGetSongArtist(s)); XVerify(t); t = IGetSongNextSongByArtist(t))
+                onArtist = onArtist || t.h == s.h;
+            for (HSong t = IGetAlbumFirstSong(IGetSongAlbum(s)); XVerify(t); t = IGetSongNextSongOnAlbum(t))
+                onAlbum = onAlbum || t.h == s.h;
+            EXPECT_TRUE(onArtist && onAlbum) << SongTitle(s);
+        }
+    }
+};
+
+void FileDb()
+{
+    StoreAlbum("Arrival", MEDIA_LP, {{"Money", 180, "Abba", 1}, {"Fernando", 200, "Abba", 2}});
+    StoreAlbum("Jazz", MEDIA_CD, {{"Mustapha", 210, "Queen", 1}});
+}
+
+void MemoryDb()
+{
+    StoreAlbum("Arrival", MEDIA_CASSETTE, {{"Knowing Me", 240, "ABBA", 1}});
+    StoreAlbum("Blue", MEDIA_CD, {{"Carey", 190, "Joni", 1}});
+}
+
+TEST_F(Merge, IntoAnEmptyDatabase)
+{
+    MakeFile("F.MUS", FileDb);
+    DoMerge("F.MUS");
+    EXPECT_EQ(Lists(), "Abba,Queen|Arrival,Jazz|Fernando,Money,Mustapha");
+    EXPECT_EQ(dbChanged, 1);
+    EXPECT_EQ(dbLoaded, 1);
+    ExpectChainsComplete();
+}
+
+TEST_F(Merge, ListsInterleaveAndEqualArtistsJoin)
+{
+    MakeFile("F.MUS", FileDb);
+    MemoryDb();
+    dbChanged = 0;
+    DoMerge("F.MUS");
+    EXPECT_EQ(Lists(), "Abba,Joni,Queen|Arrival,Arrival,Blue,Jazz|Carey,Fernando,Knowing Me,Money,Mustapha");
+    EXPECT_EQ(artistCnt, 3);
+    EXPECT_EQ(IGetAlbumMedia(albumList), MEDIA_LP) << "the merged-in album comes first";
+    EXPECT_EQ(ArtistChain(artistList), "Knowing Me,Money,Fernando");
+    ExpectChainsComplete();
+
+    // Saved and read back, every song keeps its own artist and album.
+    dbChanged = 1;
+    ASSERT_EQ(SaveMusic(), 1);
+    std::string before = Lists();
+    FreshDb();
+    strcpy(config.musicFile, "MY.MUS");
+    LoadMusicFile("MY.MUS");
+    EXPECT_EQ(Lists(), before);
+    EXPECT_EQ(ArtistName(IGetSongArtist(IGetSongNext(IGetSongNext(songList)))), "Abba");
+    EXPECT_EQ(AlbumTitle(IGetSongAlbum(songList)), "Blue");
+    ExpectChainsComplete();
+}
+
+TEST_F(Merge, SeamsWhenOneSideSortsFirst)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> file, memory;
+        const char *want;
+    };
+    auto one = [](const char *album, const char *song, const char *artist) {
+        return [=] { StoreAlbum(album, MEDIA_CD, {{song, 1, artist, 1}}); };
+    };
+    std::vector<Case> cases = {
+        {"file after memory", one("Zed", "zz", "Zappa"), one("Abc", "aa", "Adams"), "Adams,Zappa|Abc,Zed|aa,zz"},
+        {"file before memory", one("Abc", "aa", "Adams"), one("Zed", "zz", "Zappa"), "Adams,Zappa|Abc,Zed|aa,zz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFile("F.MUS", c.file);
+        c.memory();
+        dbChanged = 0;
+        DoMerge("F.MUS");
+        EXPECT_EQ(Lists(), c.want);  // checks both links at the seam
+    }
+}
+
+TEST_F(Merge, SameFileTwiceDoublesAlbumsAndSongsOnly)
+{
+    MakeFile("F.MUS", FileDb);
+    DoMerge("F.MUS");
+    DoMerge("F.MUS");
+    EXPECT_EQ(Lists(), "Abba,Queen|Arrival,Arrival,Jazz,Jazz|Fernando,Fernando,Money,Money,Mustapha,Mustapha");
+    EXPECT_EQ(ArtistChain(IGetArtistNext(artistList)), "Mustapha,Mustapha");
+    ExpectChainsComplete();
+}
+
+TEST_F(Merge, MenuValuesAboveTheNewChoiceCountBecomeOne)
+{
+    MakeFile("F.MUS", [] {
+        userFields.menuChoiceCnt[0] = 3;
+        StoreAlbum("New", MEDIA_CD, {{"n", 1, "N", 1}}, "", "", 3, 1);
+    });
+    StoreAlbum("High", MEDIA_CD, {{"h", 1, "H", 1}}, "", "", 5, 4);
+    StoreAlbum("Low", MEDIA_CD, {{"l", 1, "L", 1}}, "", "", 2, 0);
+    dbChanged = 0;
+    DoMerge("F.MUS");
+    EXPECT_EQ(Albums(), "High,Low,New");
+    EXPECT_EQ(userFields.menuChoiceCnt[0], 3);
+    std::vector<std::pair<int, int>> want = {{1, 1}, {2, 0}, {3, 1}};
+    HAlbum a = albumList;
+    for (auto [m1, m2] : want) {
+        EXPECT_EQ(IGetAlbumMenuField1(a), m1);
+        EXPECT_EQ(IGetAlbumMenuField2(a), m2) << "field 2 has no choices";
+        a = IGetAlbumNext(a);
+    }
+}
+
+TEST_F(Merge, DuplicateNamesWithinTheFileJoinAsWell)
+{
+    // A file of older make may hold one name twice; all three join.
+    V1Spec spec{{"Abba", "ABBA"}, {{MEDIA_CD, "Gold"}}, {{1, 0, 0, 1, "one"}, {2, 1, 0, 2, "two"}}};
+    PutFile("OLD.MUS", spec.Bytes());
+    StoreAlbum("Arrival", MEDIA_CD, {{"three", 1, "abba", 1}});
+    dbChanged = 0;
+    DoMerge("OLD.MUS");
+    EXPECT_EQ(Lists(), "Abba|Arrival,Gold|one,three,two");
+    EXPECT_EQ(ArtistChain(artistList), "two,three,one");
+    ExpectChainsComplete();
+}
+
+TEST_F(Merge, FilesThatAddNothingLeaveTheDatabase)
+{
+    StoreAlbum("Blue", MEDIA_CD, {{"Carey", 190, "Joni", 1}});
+    dbChanged = 1;
+    // dbChanged stays set and nothing is merged, whatever the reason.
+    EXPECT_NE(DoMerge("NONE.MUS", {13}).find("Could not open database file."), std::string::npos);
+    EXPECT_EQ(dbChanged, 1);
+
+    PutFile("BAD.MUS", std::vector<uint8_t>{1, 5});
+    EXPECT_NE(DoMerge("BAD.MUS", {13}).find("Could not read database file."), std::string::npos);
+    EXPECT_EQ(dbChanged, 1);
+
+    dbChanged = 0;
+    PutFile("EMPTY.MUS", V1Spec{}.Bytes());
+    EXPECT_EQ(DoMerge("EMPTY.MUS"), "");
+    EXPECT_EQ(dbChanged, 0);
+    EXPECT_EQ(Lists(), "Joni|Blue|Carey");
+
+    // Only albums without songs: they are merged and counted.
+    V1Spec bare{{"Nobody"}, {{MEDIA_CD, "Alone"}}, {}};
+    PutFile("BARE.MUS", bare.Bytes());
+    DoMerge("BARE.MUS");
+    EXPECT_EQ(Lists(), "Joni|Alone,Blue|Carey");
+    EXPECT_EQ(dbChanged, 1);
+}
+
+TEST_F(Merge, RefusedWhenTheListsWouldNotFitAMusicFile)
+{
+    StoreAlbum("Blue", MEDIA_CD, {{"Carey", 190, "Joni", 1}});
+    dbChanged = 0;
+    struct Case {
+        const char *name;
+        uint16_t r, a, s;
+    };
+    for (const Case &c : {Case{"songs", 1, 1, 65535}, Case{"albums", 1, 65535, 1}, Case{"strings", 1, 21845, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> head(MUSIC_HEADER_SIZE, 0);
+        head[0] = 2;
+        WrU16(&head[397], c.r);
+        WrU16(&head[399], c.a);
+        WrU16(&head[401], c.s);
+        PutFile("HUGE.MUS", head);
+        std::string seen = DoMerge("HUGE.MUS", {13});
+        EXPECT_NE(seen.find("The merged music database would be too large."), std::string::npos);
+        EXPECT_EQ(Lists(), "Joni|Blue|Carey");
+        EXPECT_EQ(dbChanged, 0);
+    }
+}
+
+TEST_F(Merge, DamagedVersion1FileIsRepairedWithoutTouchingTheMusicFile)
+{
+    PutFile("MY.MUS", std::vector<uint8_t>{7, 7});
+    V1Spec spec{{"Abba", "Solo"},
+                {{MEDIA_CD, "Broken"}, {MEDIA_CD, "Fine"}},
+                {{1, 1, 0, 2, "b1"}, {2, 0, 1, 1, "f1"}, {3, 1, 0, 2, "b2"}}};
+    PutFile("OLD.MUS", spec.Bytes());
+    StoreAlbum("Arrival", MEDIA_CD, {{"Money", 1, "ABBA", 1}});
+    dbChanged = 0;
+    std::string seen = DoMerge("OLD.MUS", {13});
+    EXPECT_NE(seen.find("Your music file was corrupt."), std::string::npos);
+    EXPECT_EQ(Lists(), "Abba|Arrival,Fine|f1,Money");
+    EXPECT_EQ(dbChanged, 1);
+    EXPECT_EQ(FileBytes("MY.MUS"), (std::vector<uint8_t>{7, 7}));
+    std::vector<uint8_t> report = FileBytes(V1_REPORT_FILE);
+    std::string text(report.begin(), report.end());
+    EXPECT_NE(text.find("All albums with the title \"Broken\" have been lost.\n"), std::string::npos);
+    ExpectChainsComplete();
+}
+
+} // namespace
