@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db/dbtest.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -184,10 +185,12 @@ std::vector<uint8_t> OneSongFile(const std::vector<std::string> &texts)
 TEST_F(ConvRecords, LoadedTextsAreKeptWhole)
 {
     const std::string artist(99, 'A'), title(60, 'T'), char1(40, 'c'), song(70, 'S');
-    PutFile("CONV.MUS", OneSongFile({artist, title, char1, "", song}));
-    ScreensAtKeys([] { LoadMusicFile("CONV.MUS"); }, {13});
+    TempDir dir;
+    static std::string path;
+    path = dir.path() + "/CONV.MUS";
+    PutFile(path, OneSongFile({artist, title, char1, "", song}));
+    ScreensAtKeys([] { LoadMusicFile(path.c_str()); }, {13});
     ConScriptKeys({});
-    unlink("CONV.MUS");
     ASSERT_EQ(albumCnt, 1);
     EXPECT_EQ(ArtistName(artistList), artist);
     EXPECT_EQ(AlbumTitle(albumList), title);
