@@ -22,11 +22,16 @@
 #include "store/xmalloc.h"
 #include "ui/windows.h"
 
-// Drops every record and starts an empty database with a store of xmsKb KB.
+// Drops every record and starts an empty database with a store of xmsKb KB
+// (in the conventional-memory edition, a far heap of that size).
 inline void FreshDb(uint32_t xmsKb = 8192)
 {
     XShutdown();
+#ifdef SPW_CONVENTIONAL
+    FarHeapReset(xmsKb);  // the far heap holds the records
+#else
     FarHeapReset(600);
+#endif
     XmsDrvSetup(xmsKb);
     if (!XInit()) abort();
     xMemAtStart = XMemLeft();

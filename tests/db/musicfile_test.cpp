@@ -386,7 +386,6 @@ TEST_F(MusicFile, MemoryRefusals)
     EXPECT_EQ(Load("F.MUS"), "");
     EXPECT_EQ(albumCnt, 1);
 
-#ifndef SPW_CONVENTIONAL
     // A figure that understates the records is refused as well: a store of
     // one block holds 537 records.
     FreshDb(64);
@@ -396,7 +395,6 @@ TEST_F(MusicFile, MemoryRefusals)
     PutFile("BIG.MUS", big.Bytes());
     EXPECT_NE(Load("BIG.MUS").find(msg), std::string::npos);
     EXPECT_EQ(albumCnt, 0);
-#endif
 }
 
 TEST_F(MusicFile, TempPath)
@@ -528,8 +526,6 @@ TEST_F(MusicFile, NoRoomForThePoolsDiskArray)
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
 }
 
-// Needs more record memory than the conventional edition's far heap.
-#ifndef SPW_CONVENTIONAL
 TEST_F(MusicFile, SaveRefusesMoreStringsThanThePoolCounts)
 {
     // 21,845 albums hold 65,535 strings, the most a pool can count.
@@ -545,7 +541,5 @@ TEST_F(MusicFile, SaveRefusesMoreStringsThanThePoolCounts)
     EXPECT_EQ(WriteMusicFile(), 0);
     EXPECT_SAVE_FAILED_CLEANLY(original);
 }
-
-#endif
 
 } // namespace
