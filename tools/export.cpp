@@ -96,6 +96,7 @@ int ExportCompleteName(char *name, int size)
     base = base ? base + 1 : name;
     size_t len = strlen(name);
     bool hasExt = strchr(base, '.') != nullptr;
+    if (base[0] == '\0') return -1; // no file name at all
     if (!hasExt && len + 4 >= (size_t)size) return -1;
     // Only the file's own name: a directory's name on this system has a case.
     for (char *p = base; *p; p++)

@@ -35,8 +35,8 @@ void ExportToDbase();
 
 // The export's column list for the current user fields; returns the count.
 int16_t ExportColumns(DbfColumn cols[EXPORT_COLUMN_MAX]);
-// Completes name (a buffer of size bytes) in place; 0, or -1 when the
-// extension does not fit (the name is then left as it was).
+// Completes name (a buffer of size bytes) in place; 0, or -1 when it names
+// no file or the extension does not fit (the name is then left as it was).
 int ExportCompleteName(char *name, int size);
 
 #endif

@@ -449,9 +449,10 @@ static void PrinterString(const char *s)
 
 void PrintReport(int16_t)
 {
+    bool fromForm = curForm == &reportForm;
     FormExit(27);
     WinCursor(CURSOR_HIDDEN);
-    ReportKeepPrintTo();
+    if (fromForm) ReportKeepPrintTo();
 
     bool toPrinter = printTo == 1;
     if (!toPrinter && !ReportFileOpen(reportFileName)) {
