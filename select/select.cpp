@@ -16,10 +16,7 @@
 #include "ui/scroll.h"
 #include "ui/windows.h"
 
-#if __has_include("album/album.h")
 #include "album/album.h"
-#define SPW_HAVE_EDIT_ALBUM 1
-#endif
 
 SelectPanel selectPanel[SELECT_PANELS];
 int16_t activePanel;
@@ -254,9 +251,7 @@ int SelectEditAlbum()
     KeyBind(" -\x7F", nullptr);
     KeyBind("/ -/\x7F", nullptr);
     KeyBind("/;", ShowHelp);
-#ifdef SPW_HAVE_EDIT_ALBUM
     EditAlbum(album);
-#endif
     KeyRestore(saved);
     WinClose(full, 1);
     WinSelect(back);

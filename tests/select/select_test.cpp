@@ -274,11 +274,12 @@ TEST_F(SelectTest, EditAsksBeforeUnselectingAndOnlyOnAlbumsOrSongs)
     EXPECT_TRUE(Has(Screen(Frames()[7]), q));
     EXPECT_EQ(selectCnt, 6);
     // In the song view, E on "Crazy Love" names Compilation: its songs go.
-    RunSelect({F2, F2, DOWN, DOWN, DOWN, DOWN, DOWN, 'E', 'Y', ESC});
+    // In the album form Esc asks to save; N leaves it, the last Esc the screen.
+    RunSelect({F2, F2, DOWN, DOWN, DOWN, DOWN, DOWN, 'E', 'Y', ESC, 'N', ESC});
     EXPECT_EQ(SelectedTitles(), Names_({"Come Together", "Something", "Because"}));
     // E on an album with nothing selected asks nothing.
-    RunSelect({DOWN, 'E', ESC});
-    EXPECT_EQ(FramesShowing("WARNING"), 0);
+    RunSelect({DOWN, 'E', ESC, 'N', ESC});
+    EXPECT_EQ(FramesShowing(q), 0);
     EXPECT_EQ(albumCnt, 3);
 }
 
