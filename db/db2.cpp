@@ -33,11 +33,17 @@ static const char *const READ_FAILED = "Could not read database file.";
 
 static bool ReadExact(FILE *fp, void *buf, size_t n) { return fread(buf, 1, n, fp) == n; }
 
-// Record memory a file's records take: every record is one store item of
-// the largest record's size.
+// Record memory a file's records can take: every record is one store item
+// of the largest record's size; on the far heap a record with texts of full
+// width, its block header and rounding take at most 144 bytes.
 static uint64_t RecordBytes(uint32_t r, uint32_t a, uint32_t s)
 {
-    return ((uint64_t)r + a + s) * ALBUM_RECORD_SIZE;
+#ifdef SPW_CONVENTIONAL
+    const uint64_t perRecord = 144;
+#else
+    const uint64_t perRecord = ALBUM_RECORD_SIZE;
+#endif
+    return ((uint64_t)r + a + s) * perRecord;
 }
 
 // Checks the song entries (artist and album indexes within the counts) and
