@@ -12,6 +12,7 @@
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "store/xmalloc.h"
+#include "tools/dbmenu.h"
 #include "ui/keys.h"
 #include "ui/menus.h"
 #include "ui/msgbox.h"
@@ -104,10 +105,11 @@ void MainMenuPicked(int16_t item)
     case 3: EditAlbum(HAlbum{0}); break;
     case 4: SelectSongs(); break;
     case 5: ArrangeSongs(); break;
+    case 6: DatabaseMenu(); break;
     case 7: Configure(); break;
     case 8: SaveToTarget(SaveWithMessage); break;
     case 9: quitRequested = 1; break;
-    default: break; // 6 comes with the collection tools
+    default: break;
     }
 
     if (blank) WinClose(blank, 1);
