@@ -5,6 +5,8 @@
 // finds nothing. Each should answer well within 50 ms.
 #include <benchmark/benchmark.h>
 
+#include "collection.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,49 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kArtists = 7000, kAlbums = 2500, kSongs = 50000;
-
-void Put16(std::vector<uint8_t> &b, uint32_t v)
-{
-    b.push_back((uint8_t)v);
-    b.push_back((uint8_t)(v >> 8));
-}
-
-// A version-2 music file with sorted lists, as the program writes them.
-std::vector<uint8_t> BuildFile()
-{
-    std::mt19937 rng(7);
-    std::vector<uint8_t> b(5 + 392, 0); // version 2, then the user-field block
-    b[0] = 2;
-    Put16(b, kArtists);
-    Put16(b, kAlbums);
-    Put16(b, kSongs);
-    for (uint32_t i = 0; i < kAlbums; i++) Put16(b, 1 + i % 6);
-    for (uint32_t i = 0; i < 2 * kAlbums; i++) Put16(b, 1);
-    std::vector<uint32_t> track(kAlbums, 0);
-    for (uint32_t i = 0; i < kSongs; i++) {
-        uint32_t album = rng() % kAlbums;
-        Put16(b, 60 + rng() % 540);
-        Put16(b, rng() % kArtists);
-        Put16(b, album);
-        Put16(b, ++track[album]);
-    }
-    std::vector<std::string> pool;
-    char t[64];
-    for (uint32_t i = 0; i < kArtists; i++) snprintf(t, sizeof t, "Performer %05u", i), pool.push_back(t);
-    for (uint32_t i = 0; i < kAlbums; i++) {
-        snprintf(t, sizeof t, "Album Title Number %04u", i);
-        pool.push_back(t);
-        pool.push_back("");
-        pool.push_back("");
-    }
-    for (uint32_t i = 0; i < kSongs; i++) snprintf(t, sizeof t, "Song Title %06u", i), pool.push_back(t);
-    for (const std::string &s : pool) b.insert(b.end(), s.c_str(), s.c_str() + s.size() + 1);
-    for (const std::string &s : pool) b.push_back((uint8_t)(s.size() + 1));
-    Put16(b, (uint32_t)pool.size());
-    return b;
-}
-
 // The collection loaded and the four panels open, once.
 void Ready()
 {
@@ -80,7 +39,7 @@ void Ready()
     std::string dir = mkdtemp(tmpl);
     if (chdir(dir.c_str()) != 0) abort();
     std::string path = dir + "/BIG.MUS";
-    std::vector<uint8_t> bytes = BuildFile();
+    std::vector<uint8_t> bytes = BuildCapacityFile(7, "", "Song Title %06u");
     FILE *fp = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), fp);
     fclose(fp);

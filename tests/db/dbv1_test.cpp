@@ -49,10 +49,10 @@ const std::string REPORT_HEAD = "\nThe music file OLD.MUS was corrupted due to a
 
 TEST_F(V1Read, OneSongFileLoadsWithDefaultsForTheMissingFields)
 {
-    V1Spec spec{{"X"}, {{MEDIA_CD, "Y"}}, {{60, 0, 0, 1, "Z"}}};
+    V1Spec v1{{"X"}, {{MEDIA_CD, "Y"}}, {{60, 0, 0, 1, "Z"}}};
     std::vector<uint8_t> want = {1, 1, 0, 2, 0x58, 0, 1, 0, 1, 0, 2, 0x59, 0,
                                  1, 0, 0x3C, 0, 0, 0, 0, 0, 1, 0, 2, 0x5A, 0};
-    ASSERT_EQ(spec.Bytes(), want);
+    ASSERT_EQ(v1.Bytes(), want);
     PutFile("OLD.MUS", want);
     strcpy(userFields.fieldName[0], "Mood");
     userFields.menuChoiceCnt[0] = 2;
@@ -79,11 +79,11 @@ TEST_F(V1Read, OneSongFileLoadsWithDefaultsForTheMissingFields)
 
 TEST_F(V1Read, ChainsAndOrderOfALargerFile)
 {
-    V1Spec spec{{"Abba", "Queen"},
+    V1Spec v1{{"Abba", "Queen"},
                 {{MEDIA_LP, "Arrival"}, {MEDIA_CASSETTE, "Jazz"}},
                 {{100, 0, 0, 2, "Dancing Queen"}, {200, 1, 1, 3, "Fat Bottomed Girls"},
                  {300, 0, 0, 1, "Money"}, {400, 1, 1, 1, "Mustapha"}}};
-    PutFile("OLD.MUS", spec.Bytes());
+    PutFile("OLD.MUS", v1.Bytes());
     EXPECT_EQ(Load("OLD.MUS", {}), "");
     EXPECT_EQ(Songs(), "Dancing Queen,Fat Bottomed Girls,Money,Mustapha");
     EXPECT_EQ(TrackChain(albumList), "Money:1,Dancing Queen:2");
@@ -95,8 +95,8 @@ TEST_F(V1Read, ChainsAndOrderOfALargerFile)
 TEST_F(V1Read, TextsAreCutToTheirFields)
 {
     std::string longName(120, 'n');
-    V1Spec spec{{"", longName}, {{MEDIA_CD, std::string(200, 't')}}, {{1, 0, 0, 1, "a"}, {2, 1, 0, 2, "b"}}};
-    std::vector<uint8_t> b = spec.Bytes();
+    V1Spec v1{{"", longName}, {{MEDIA_CD, std::string(200, 't')}}, {{1, 0, 0, 1, "a"}, {2, 1, 0, 2, "b"}}};
+    std::vector<uint8_t> b = v1.Bytes();
     // The last title's length byte leaves out its zero.
     b.back() = 'c';
     PutFile("OLD.MUS", b);
@@ -200,8 +200,8 @@ TEST_F(V1Read, RepeatedTracksLoseTheirAlbumsReportedAndSaved)
 TEST_F(V1Read, RepeatOnTheFirstTrackIsFound)
 {
     strcpy(config.musicFile, "OLD.MUS");
-    V1Spec spec{{"A"}, {{MEDIA_CD, "One"}, {MEDIA_CD, "Two"}}, {{1, 0, 0, 1, "x"}, {2, 0, 1, 1, "y"}, {3, 0, 0, 1, "z"}}};
-    PutFile("OLD.MUS", spec.Bytes());
+    V1Spec v1{{"A"}, {{MEDIA_CD, "One"}, {MEDIA_CD, "Two"}}, {{1, 0, 0, 1, "x"}, {2, 0, 1, 1, "y"}, {3, 0, 0, 1, "z"}}};
+    PutFile("OLD.MUS", v1.Bytes());
     Load("OLD.MUS");
     EXPECT_EQ(Artists() + "|" + Albums() + "|" + Songs(), "A|Two|y");
     EXPECT_EQ(FileText(V1_REPORT_FILE), REPORT_HEAD + "All albums with the title \"One\" have been lost.\n");
@@ -234,9 +234,9 @@ TEST_F(V1Read, UnwritableReportIsToldAndTheRepairStillMade)
 TEST_F(V1Read, MemoryQuestionForABigFile)
 {
     FreshDb(64);
-    V1Spec spec{{std::string(250, 'a')}, {{MEDIA_CD, "T"}}, {{1, 0, 0, 1, "s"}}};
-    for (int i = 0; i < 24; i++) spec.artists.push_back(std::string(250, (char)('b' + i)));
-    std::vector<uint8_t> bytes = spec.Bytes();
+    V1Spec v1{{std::string(250, 'a')}, {{MEDIA_CD, "T"}}, {{1, 0, 0, 1, "s"}}};
+    for (int i = 0; i < 24; i++) v1.artists.push_back(std::string(250, (char)('b' + i)));
+    std::vector<uint8_t> bytes = v1.Bytes();
     ASSERT_GE(bytes.size() * 6 + 32767, XMemLeft());
     PutFile("BIG.MUS", bytes);
 
@@ -254,9 +254,9 @@ TEST_F(V1Read, MemoryQuestionForABigFile)
 TEST_F(V1Read, FileBeyondTheRecordStoreIsRefused)
 {
     FreshDb(64);
-    V1Spec spec{{"A"}, {{MEDIA_CD, "T"}}, {}};
-    for (int i = 0; i < 600; i++) spec.songs.push_back({1, 0, 0, (int16_t)i, "s"});
-    PutFile("BIG.MUS", spec.Bytes());
+    V1Spec v1{{"A"}, {{MEDIA_CD, "T"}}, {}};
+    for (int i = 0; i < 600; i++) v1.songs.push_back({1, 0, 0, (int16_t)i, "s"});
+    PutFile("BIG.MUS", v1.Bytes());
     std::string seen = Load("BIG.MUS", {'y', 13});
     EXPECT_NE(seen.find("There is not enough memory left to load the database"), std::string::npos);
     EXPECT_EQ(artistCnt + albumCnt + songCnt, 0);

@@ -171,8 +171,8 @@ TEST_F(Merge, MenuValuesAboveTheNewChoiceCountBecomeOne)
 TEST_F(Merge, DuplicateNamesWithinTheFileJoinAsWell)
 {
     // A file of older make may hold one name twice; all three join.
-    V1Spec spec{{"Abba", "ABBA"}, {{MEDIA_CD, "Gold"}}, {{1, 0, 0, 1, "one"}, {2, 1, 0, 2, "two"}}};
-    PutFile("OLD.MUS", spec.Bytes());
+    V1Spec v1{{"Abba", "ABBA"}, {{MEDIA_CD, "Gold"}}, {{1, 0, 0, 1, "one"}, {2, 1, 0, 2, "two"}}};
+    PutFile("OLD.MUS", v1.Bytes());
     StoreAlbum("Arrival", MEDIA_CD, {{"three", 1, "abba", 1}});
     dbChanged = 0;
     DoMerge("OLD.MUS");
@@ -233,10 +233,10 @@ TEST_F(Merge, RefusedWhenTheListsWouldNotFitAMusicFile)
 TEST_F(Merge, DamagedVersion1FileIsRepairedWithoutTouchingTheMusicFile)
 {
     PutFile("MY.MUS", std::vector<uint8_t>{7, 7});
-    V1Spec spec{{"Abba", "Solo"},
+    V1Spec v1{{"Abba", "Solo"},
                 {{MEDIA_CD, "Broken"}, {MEDIA_CD, "Fine"}},
                 {{1, 1, 0, 2, "b1"}, {2, 0, 1, 1, "f1"}, {3, 1, 0, 2, "b2"}}};
-    PutFile("OLD.MUS", spec.Bytes());
+    PutFile("OLD.MUS", v1.Bytes());
     StoreAlbum("Arrival", MEDIA_CD, {{"Money", 1, "ABBA", 1}});
     dbChanged = 0;
     std::string seen = DoMerge("OLD.MUS", {13});
