@@ -23,10 +23,7 @@ TEST(AlbumEndToEnd, ReadTimesFromADiscImageThenDecline)
 
     TmuxSession t(dir.path());
     ASSERT_TRUE(t.ok());
-    t.Command("SPOOLWS_CDROM=" + cue + " " + std::string(SPW_BINARY) + "; echo EXIT:$?");
-    ASSERT_TRUE(t.WaitFor("Load Sample Database")) << t.Capture();
-    t.Keys("o");
-    usleep(300000);
+    ASSERT_TRUE(t.StartWithSample("SPOOLWS_CDROM=" + cue)) << t.Capture();
     t.Keys("s");
     ASSERT_TRUE(t.WaitFor("F2 - Artist screen")) << t.Capture();
     t.Keys("e");

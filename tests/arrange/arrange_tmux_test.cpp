@@ -27,10 +27,7 @@ TEST(ArrangeEndToEnd, SampleSelectionOptimizedAndPrinted)
     std::filesystem::copy_file(SampleDatabasePath(), dir.path() + "/SAMPLE.MUS");
     TmuxSession t(dir.path());
     ASSERT_TRUE(t.ok());
-    t.Command("SPOOLWS_PRINTER=card.prn " + std::string(SPW_BINARY) + "; echo EXIT:$?");
-    ASSERT_TRUE(t.WaitFor("Load Sample Database")) << t.Capture();
-    t.Keys("o");
-    usleep(300000);
+    ASSERT_TRUE(t.StartWithSample("SPOOLWS_PRINTER=card.prn")) << t.Capture();
     t.Keys("s");
     ASSERT_TRUE(t.WaitFor("Selections")) << t.Capture();
     // Pick the first two albums of the list.

@@ -7,20 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-// Screen row y (1-based) of a capture.
-std::string Row(const std::string &screen, int y)
-{
-    std::istringstream in(screen);
-    std::string line;
-    for (int i = 0; i < y && std::getline(in, line); i++) {
-    }
-    return line;
-}
 
 TEST(TapeEditEndToEnd, CommentCutPasteAndSaveAsAlbum)
 {
@@ -28,10 +17,7 @@ TEST(TapeEditEndToEnd, CommentCutPasteAndSaveAsAlbum)
     std::filesystem::copy_file(SampleDatabasePath(), dir.path() + "/SAMPLE.MUS");
     TmuxSession t(dir.path());
     ASSERT_TRUE(t.ok());
-    t.Command(std::string(SPW_BINARY) + "; echo EXIT:$?");
-    ASSERT_TRUE(t.WaitFor("Load Sample Database")) << t.Capture();
-    t.Keys("o");
-    usleep(300000);
+    ASSERT_TRUE(t.StartWithSample()) << t.Capture();
     t.Keys("s");
     ASSERT_TRUE(t.WaitFor("Selections")) << t.Capture();
     t.Keys("s");
@@ -43,8 +29,8 @@ TEST(TapeEditEndToEnd, CommentCutPasteAndSaveAsAlbum)
     ASSERT_TRUE(t.WaitFor("Side A")) << t.Capture();
     usleep(200000);
     std::string before = t.Capture();
-    std::string first = Row(before, 6).substr(0, 30); // "║ " and the first song
-    std::string second = Row(before, 7).substr(0, 30);
+    std::string first = ScreenRow(before, 6).substr(0, 30); // "║ " and the first song
+    std::string second = ScreenRow(before, 7).substr(0, 30);
 
     for (char c : std::string("Road Mix"))
         t.Keys(c == ' ' ? std::string("Space") : std::string(1, c));
@@ -58,12 +44,12 @@ TEST(TapeEditEndToEnd, CommentCutPasteAndSaveAsAlbum)
     t.Keys("F5");
     usleep(300000);
     std::string cut = t.Capture();
-    EXPECT_NE(Row(cut, 6).find("Side one"), std::string::npos) << cut;
-    EXPECT_EQ(Row(cut, 7).substr(0, 30), second) << cut;
+    EXPECT_NE(ScreenRow(cut, 6).find("Side one"), std::string::npos) << cut;
+    EXPECT_EQ(ScreenRow(cut, 7).substr(0, 30), second) << cut;
     t.Keys("F6");
     usleep(300000);
     std::string pasted = t.Capture();
-    EXPECT_EQ(Row(pasted, 7).substr(0, 30), first) << pasted;
+    EXPECT_EQ(ScreenRow(pasted, 7).substr(0, 30), first) << pasted;
 
     t.Keys("F8");
     usleep(300000);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 
 #include "db/dbtest.h"
@@ -39,15 +38,6 @@ std::string ExpectedTotal(const std::string &path)
     return buf;
 }
 
-std::string Line(const std::string &screen, int row)
-{
-    std::istringstream in(screen);
-    std::string line;
-    for (int i = 0; i < row && std::getline(in, line); i++) {
-    }
-    return line;
-}
-
 TEST(SelectEndToEnd, SampleAlbumAndSongsWithTheirTotal)
 {
     TempDir dir;
@@ -57,10 +47,7 @@ TEST(SelectEndToEnd, SampleAlbumAndSongsWithTheirTotal)
 
     TmuxSession t(dir.path());
     ASSERT_TRUE(t.ok());
-    t.Command(std::string(SPW_BINARY) + "; echo EXIT:$?");
-    ASSERT_TRUE(t.WaitFor("Load Sample Database")) << t.Capture();
-    t.Keys("o");
-    usleep(300000);
+    ASSERT_TRUE(t.StartWithSample()) << t.Capture();
     t.Keys("s");
     ASSERT_TRUE(t.WaitFor("Selections")) << t.Capture();
     ASSERT_TRUE(t.WaitFor("F2 - Artist screen")) << t.Capture();
@@ -79,7 +66,7 @@ TEST(SelectEndToEnd, SampleAlbumAndSongsWithTheirTotal)
     t.Keys("s");
     bool shown = false;
     for (int i = 0; i < 100 && !shown; i++) {
-        shown = Line(t.Capture(), 24).find(expected) != std::string::npos;
+        shown = ScreenRow(t.Capture(), 24).find(expected) != std::string::npos;
         if (!shown) usleep(50000);
     }
     EXPECT_TRUE(shown) << expected << "\n" << t.Capture();

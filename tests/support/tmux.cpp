@@ -3,6 +3,7 @@
 #include "support/run.h"
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -63,4 +64,28 @@ bool TmuxSession::WaitFor(const std::string &text, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+bool TmuxSession::StartProgram(const std::string &env)
+{
+    Command((env.empty() ? "" : env + " ") + std::string(SPW_BINARY) + "; echo EXIT:$?");
+    return WaitFor("Load Sample Database");
+}
+
+bool TmuxSession::StartWithSample(const std::string &env)
+{
+    if (!StartProgram(env)) return false;
+    Keys("o");
+    // The menu comes back once the file is loaded.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return WaitFor("Load Sample Database");
+}
+
+std::string ScreenRow(const std::string &screen, int y)
+{
+    std::istringstream in(screen);
+    std::string line;
+    for (int i = 0; i < y && std::getline(in, line); i++) {
+    }
+    return line;
 }

@@ -21,10 +21,21 @@ public:
     // Polls the pane until it shows text (up to timeoutMs); true when it did.
     bool WaitFor(const std::string &text, int timeoutMs = 10000);
 
+    // Starts the program (SPW_BINARY) at the shell prompt, with env
+    // assignments ("NAME=value ...") before it, and waits for the main menu;
+    // when it ends the pane shows "EXIT:<code>".
+    bool StartProgram(const std::string &env = "");
+    // The same, then loads the sample database, which must be in the
+    // session's directory, from the main menu.
+    bool StartWithSample(const std::string &env = "");
+
 private:
     std::string tmux(const std::string &args);
     std::string socket_;
     bool ok_ = false;
 };
+
+// Row y (1-based) of a captured screen.
+std::string ScreenRow(const std::string &screen, int y);
 
 #endif
