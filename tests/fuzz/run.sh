@@ -24,7 +24,15 @@ clang++ -std=c++20 $flags -fsanitize=fuzzer -I"$root" "$here/fuzz_musfile.cpp" \
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$here"/corpus/* "$work"/
+mkdir "$work/corpus"
+cp "$here"/corpus/* "$work/corpus"/
 cd "$build"
-./fuzz_musfile -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$work"
+# libFuzzer's progress goes to a log; its summary (or, on a finding, the
+# end of the log with the report) is printed.
+if ./fuzz_musfile -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$work/corpus" 2> "$work/fuzz.log"; then
+  grep -E "^(Done|stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb)" "$work/fuzz.log"
+else
+  tail -n 60 "$work/fuzz.log"
+  exit 1
+fi
