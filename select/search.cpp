@@ -14,8 +14,10 @@
 char searchText[SEARCH_TEXT_LEN + 1];
 
 static StrField searchStr = {SEARCH_TEXT_LEN, searchText};
-static Field searchField;
-static Form searchForm;
+static Field searchField = {2, 2, 0, 0, 30, &searchField, &searchField, &searchField, &searchField, nullptr,
+                            &searchField, &searchField, FIELD_STRING, {&searchStr}};
+static Form searchForm = {30, 2, 0, 0, nullptr, 1, &searchField, &searchField, nullptr, KEY_ESC,
+                          SearchFormDone, 1};
 static uint8_t searchDone;
 
 void SearchFormDone()
@@ -28,30 +30,12 @@ static char Lower(char c)
     return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
 }
 
+// Colours come from the attribute set in use.
 static void SetUpForm()
 {
-    searchField = Field{};
-    searchField.col = 2;
-    searchField.row = 2;
     searchField.attr = screenAttrs.fieldAttr;
     searchField.activeAttr = screenAttrs.editAttr;
-    searchField.width = 30;
-    searchField.up = searchField.down = searchField.left = searchField.right = &searchField;
-    searchField.tab = searchField.backTab = &searchField;
-    searchField.enter = nullptr;
-    searchField.type = FIELD_STRING;
-    searchField.fp.sField = &searchStr;
-
-    searchForm = Form{};
-    searchForm.width = 30;
-    searchForm.height = 2;
     searchForm.attr = screenAttrs.windowAttr;
-    searchForm.fieldCnt = 1;
-    searchForm.fields = &searchField;
-    searchForm.first = &searchField;
-    searchForm.exitKey = KEY_ESC;
-    searchForm.onExit = SearchFormDone;
-    searchForm.top = 1;
 }
 
 int32_t SearchPanel(const SelectPanel *p)

@@ -22,9 +22,11 @@
 char exportFileName[EXPORT_NAME_SIZE];
 
 static StrField exportStr = {EXPORT_NAME_SIZE - 1, exportFileName};
-static Label exportLabel;
-static Field exportField;
-static Form exportForm;
+static Label exportLabel = {1, 1, 0, "dBase file name:"};
+static Field exportField = {22, 1, 0, 0, 30, &exportField, &exportField, &exportField, &exportField, nullptr,
+                            &exportField, &exportField, FIELD_STRING, {&exportStr}};
+static Form exportForm = {53, 1, 0, 1, &exportLabel, 1, &exportField, &exportField, nullptr, KEY_ESC,
+                          ExportFormDone, 1};
 static uint8_t exportDone;
 
 // Rows of the column list; the user rows stay only for fields in use.
@@ -110,34 +112,14 @@ void ExportFormDone()
     exportDone = 1;
 }
 
+// Colours come from the attribute set in use.
 static void SetUpForm()
 {
     const ScreenAttrs &sa = screenAttrs;
-    exportLabel = Label{1, 1, sa.windowAttr, "dBase file name:"};
-    exportField = Field{};
-    exportField.col = 22;
-    exportField.row = 1;
+    exportLabel.attr = sa.windowAttr;
+    exportForm.attr = sa.windowAttr;
     exportField.attr = sa.fieldAttr;
     exportField.activeAttr = sa.editAttr;
-    exportField.width = 30;
-    exportField.up = exportField.down = exportField.left = exportField.right = &exportField;
-    exportField.tab = exportField.backTab = &exportField;
-    exportField.enter = nullptr;
-    exportField.type = FIELD_STRING;
-    exportField.fp.sField = &exportStr;
-
-    exportForm = Form{};
-    exportForm.width = 53;
-    exportForm.height = 1;
-    exportForm.attr = sa.windowAttr;
-    exportForm.labelCnt = 1;
-    exportForm.labels = &exportLabel;
-    exportForm.fieldCnt = 1;
-    exportForm.fields = &exportField;
-    exportForm.first = &exportField;
-    exportForm.exitKey = KEY_ESC;
-    exportForm.onExit = ExportFormDone;
-    exportForm.top = 1;
 }
 
 void AskExportFile()
