@@ -280,7 +280,10 @@ void FieldKey(int16_t key)
     if (f == nullptr)
         return;
     bool menuType = f->type == FIELD_TOGGLE || f->type == FIELD_CHOICE;
-    bool hasBuf = fieldString != nullptr;
+    // Under an open menu the buffer is never stored and the menu's window
+    // is current: editing it would only write the field's text into the
+    // menu box.
+    bool hasBuf = fieldString != nullptr && !fieldMenuOpen;
     switch (key) {
     case KEY_BACKSPACE:
         if (!hasBuf || fieldPos == 0)

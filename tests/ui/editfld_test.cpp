@@ -270,6 +270,32 @@ TEST_F(EditFld, ChoiceMenuLeftWithoutAPick)
     }
 }
 
+TEST_F(EditFld, BufferKeysUnderAnOpenChoiceMenuLeaveTheMenuAlone)
+{
+    ChoiceRig r;
+    r.Run();
+    ASSERT_NE(curMenu, nullptr);
+    auto rows = [] {
+        std::vector<std::string> v;
+        for (int y = 1; y <= 5; y++) {
+            v.push_back(ScreenText(1, y, 30));
+            for (int x = 1; x <= 30; x++)
+                v.back() += (char)ConCellAttr(x, y);
+        }
+        return v;
+    };
+    std::vector<std::string> before = rows();
+    for (int key : {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_CTRL_BACKSPACE}) {
+        Keys({key});
+        EXPECT_EQ(rows(), before) << "key " << key;
+    }
+    EXPECT_NE(curMenu, nullptr);
+    Keys({KEY_DOWN, KEY_ENTER}); // the menu still works
+    EXPECT_EQ(r.choice.selected, 2);
+    EXPECT_EQ(ScreenText(5, 1, 6), "Green ");
+    Keys({27});
+}
+
 TEST_F(EditFld, FormEndedWhileAChoiceMenuIsOpen)
 {
     static bool screenKeyRan;
