@@ -36,7 +36,7 @@ static bool ReadExact(FILE *fp, void *buf, size_t n) { return fread(buf, 1, n, f
 // Record memory a file's records can take: every record is one store item
 // of the largest record's size; on the far heap a record with texts of full
 // width, its block header and rounding take at most 144 bytes.
-static uint64_t RecordBytes(uint32_t r, uint32_t a, uint32_t s)
+uint64_t RecordBytes(uint32_t r, uint32_t a, uint32_t s)
 {
 #ifdef SPW_CONVENTIONAL
     const uint64_t perRecord = 144;

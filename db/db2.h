@@ -35,6 +35,10 @@ int SaveMusic();
 // Saves over a blank backdrop; reports "Unable to save changes to the data".
 void SaveMusicWithMessage();
 
+// Most record memory the records of r artists, a albums and s songs can
+// take in this edition; a load needing more than XMemLeft is refused.
+uint64_t RecordBytes(uint32_t r, uint32_t a, uint32_t s);
+
 // Path of the temporary file of a save of musicFile into out (size n):
 // its directory part followed by "spw.sw9". 0 when it does not fit.
 int MusicTempPath(const char *musicFile, char *out, size_t n);

@@ -257,7 +257,7 @@ int16_t ReadMusicFileV1(FILE *fp, const char *fileName)
         MsgError(READ_FAILED);
         return -1;
     }
-    if (((uint64_t)f.r + f.a + f.s) * ALBUM_RECORD_SIZE > XMemLeft()) {
+    if (RecordBytes(f.r, f.a, f.s) > XMemLeft()) {
         free(buf);
         free(f.artists);
         free(f.albums);

@@ -263,4 +263,29 @@ TEST_F(V1Read, FileBeyondTheRecordStoreIsRefused)
     EXPECT_EQ(dbLoaded, 0);
 }
 
+// Full-width titles, as many songs as items of the largest record would
+// seem to leave room for: the file either loads whole or is refused, and
+// never runs the record store dry halfway.
+TEST_F(V1Read, FileAtTheStoresLimitLoadsWholeOrIsRefused)
+{
+    FreshDb(64);
+    uint32_t n = XMemLeft() / ALBUM_RECORD_SIZE - 2;
+    V1Spec v1{{"A"}, {{MEDIA_CD, "T"}}, {}};
+    for (uint32_t i = 0; i < n; i++) v1.songs.push_back({1, 0, 0, (int16_t)(i + 1), std::string(49, 's')});
+    PutFile("BIG.MUS", v1.Bytes());
+    EXPECT_EXIT(
+        {
+            std::string seen;
+            try {
+                seen = ScreensAtKeys([] { LoadMusicFile("BIG.MUS"); }, {'y', 13});
+            } catch (ConScriptEnd &) {
+                _exit(4);
+            }
+            bool refused = seen.find("There is not enough memory left to load the database") != std::string::npos;
+            bool whole = dbLoaded == 1 && songCnt == n;
+            _exit(refused != whole ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
