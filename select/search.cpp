@@ -75,6 +75,12 @@ int32_t SearchPanel(const SelectPanel *p)
 void SelectFind(int16_t)
 {
     KeyHandler *saved = KeySave();
+    // Only F1 of the screen's keys stays live in the window: the list under
+    // it must not move, exit or open a second search while it is up.
+    KeyHandler help = keyTable[KEY_F1];
+    for (int k = 0; k < KEY_TABLE_SIZE; k++)
+        keyTable[k] = nullptr;
+    keyTable[KEY_F1] = help;
     SetUpForm();
     Window *back = WinCurrent();
     uint8_t a = screenAttrs.windowAttr;

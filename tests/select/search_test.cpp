@@ -118,5 +118,21 @@ TEST_F(SelectTest, SearchInTheSelectionAndPastTheDisplayedTitle)
     EXPECT_EQ(Title(Bar(Frames().back(), 0)), "A Title Much Longer Than Its");
 }
 
+TEST_F(SelectTest, KeysOfTheScreenDoNothingInTheSearchWindow)
+{
+    Collection();
+    // PgDn and F2 belong to the list under the window: the bar, the detail
+    // panels and the view stay as they were.
+    const Frame &last = RunSelect({F3, 0x151, F2, ESC, ESC});
+    EXPECT_EQ(Bar(last, 0), "Abbey Road");
+    EXPECT_EQ(Rows(last, 1), std::vector<std::string>{"Beatles"});
+    EXPECT_EQ(Title(Rows(last, 2)[0]), "Come Together");
+    EXPECT_TRUE(Has(TopBorder(last, 0), " Albums "));
+    // F3 opens no second window: the one search runs on Enter.
+    RunSelect({F3, F3, 'b', 'l', 'u', ENTER, ESC});
+    EXPECT_EQ(Bar(Frames().back(), 0), "Blue");
+    EXPECT_STREQ(searchText, "blu");
+}
+
 } // namespace
 } // namespace seltest
