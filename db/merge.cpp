@@ -93,8 +93,8 @@ static int FileCounts(const char *path, uint32_t counts[3])
             counts[0] = RdU16(c);
             counts[1] = RdU16(c + 2);
             counts[2] = RdU16(c + 4);
-            // a file with an empty list brings no record
-            if (!counts[0] || !counts[1] || !counts[2]) counts[0] = counts[1] = counts[2] = 0;
+            // albums load without songs; artists without songs are purged
+            if (!counts[2]) counts[0] = 0;
         }
     }
     fclose(fp);

@@ -215,7 +215,8 @@ TEST_F(Merge, RefusedWhenTheListsWouldNotFitAMusicFile)
         const char *name;
         uint16_t r, a, s;
     };
-    for (const Case &c : {Case{"songs", 1, 1, 65535}, Case{"albums", 1, 65535, 1}, Case{"strings", 1, 21845, 1}}) {
+    for (const Case &c : {Case{"songs", 1, 1, 65535}, Case{"albums", 1, 65535, 1}, Case{"strings", 1, 21845, 1},
+                          Case{"albums without songs", 0, 65535, 0}, Case{"their strings", 0, 21845, 0}}) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> head(MUSIC_HEADER_SIZE, 0);
         head[0] = 2;
