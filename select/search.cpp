@@ -103,5 +103,5 @@ void SelectFind(int16_t)
     if (found < 0)
         MsgError("Your text was not found");
     else
-        ScrollGoto((int16_t)found);
+        ScrollGoto(found);
 }

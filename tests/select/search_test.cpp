@@ -2,6 +2,7 @@
 // match, no wrap, and the kept search text.
 #include "select/selecttest.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace seltest {
@@ -132,6 +133,33 @@ TEST_F(SelectTest, KeysOfTheScreenDoNothingInTheSearchWindow)
     RunSelect({F3, F3, 'b', 'l', 'u', ENTER, ESC});
     EXPECT_EQ(Bar(Frames().back(), 0), "Blue");
     EXPECT_STREQ(searchText, "blu");
+}
+
+int32_t movedTo = -1;
+void RowNumber(int32_t item, char *buf, int16_t len) { snprintf(buf, (size_t)len, "row %d", (int)item); }
+void RecordMove(int32_t current) { movedTo = current; }
+
+TEST_F(SelectTest, SearchReachesItemsPastTheSixteenBitRange)
+{
+    // A panel of more items than an int16 counts (the song view can list
+    // up to 65535 songs).
+    const int32_t n = 40000;
+    BigArray *ba = BaLongNew(n);
+    for (int32_t i = 0; i < n; i++) BaLongSet(ba, i, (uint32_t)i);
+    Window *w = WinOpen(1, 1, 40, 24, screenAttrs.windowAttr, 0, BORDER_DOUBLE, BORDER_SINGLE, screenAttrs.windowAttr);
+    SelectPanel saved = selectPanel[0];
+    selectPanel[0] = SelectPanel{w, " Songs ", ba, nullptr, n, 0, 0, nullptr, RowNumber};
+    activePanel = 0;
+    strcpy(searchText, "^row 35000");
+    KeyBind("/=", SelectFind);
+    movedTo = -1;
+    ConScriptKeys({F3, ENTER, ESC});
+    int32_t top = 0;
+    ScrollShow(w, n, ba, RowNumber, &top, 0, 1, screenAttrs.barAttr, 0, RecordMove, "\x1b");
+    EXPECT_EQ(movedTo, 35000);
+    selectPanel[0] = saved;
+    WinClose(w, 1);
+    BaLongFree(ba);
 }
 
 } // namespace
