@@ -11,6 +11,7 @@
 #include "db/db.h"
 #include "db/query.h"
 #include "platform/assert.h"
+#include "platform/farheap.h"
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
@@ -452,7 +453,7 @@ static void CopyLine(int to, int from)
 
 void AlbumClipCut(Field *field)
 {
-    AlbumClipLine *e = (AlbumClipLine *)calloc(1, sizeof(AlbumClipLine));
+    AlbumClipLine *e = (AlbumClipLine *)FarCalloc(1, sizeof(AlbumClipLine));
     if (e == nullptr)
         OutOfMemory("editalbm", 819);
     e->next = albumClip;
@@ -484,7 +485,7 @@ void AlbumClipPaste(Field *field)
     songTitle[k][TITLE_SIZE - 1] = songArtist[k][TITLE_SIZE - 1] = '\0';
     songMinutes[k][2] = songSeconds[k][2] = '\0';
     albumClip = e->next;
-    free(e);
+    FarRelease(e);
 }
 
 enum { CLIP_CUT, CLIP_PASTE, CLIP_INSERT };
@@ -578,11 +579,11 @@ void EditAlbum(HAlbum album)
     bool editing = XVerify(album) != 0;
     for (int i = 0; i < ALBUM_LINES; i++) {
         SPW_ASSERT_TEXT(songTitle[i] == nullptr, "songTitle[i] == NULL", "editalbm", 509);
-        songTitle[i] = (char *)calloc(1, TITLE_SIZE);
+        songTitle[i] = (char *)FarCalloc(1, TITLE_SIZE);
         if (songTitle[i] == nullptr)
             OutOfMemory("editalbm", 511);
         SPW_ASSERT_TEXT(songArtist[i] == nullptr, "songArtist[i] == NULL", "editalbm", 512);
-        songArtist[i] = (char *)calloc(1, TITLE_SIZE);
+        songArtist[i] = (char *)FarCalloc(1, TITLE_SIZE);
         if (songArtist[i] == nullptr)
             OutOfMemory("editalbm", 514);
     }
@@ -663,10 +664,10 @@ void EditAlbum(HAlbum album)
     CloseWindows();
     for (int i = 0; i < ALBUM_LINES; i++) {
         SPW_ASSERT_TEXT(songTitle[i] != nullptr, "songTitle[i]", "editalbm", 752);
-        free(songTitle[i]);
+        FarRelease(songTitle[i]);
         songTitle[i] = nullptr;
         SPW_ASSERT_TEXT(songArtist[i] != nullptr, "songArtist[i]", "editalbm", 755);
-        free(songArtist[i]);
+        FarRelease(songArtist[i]);
         songArtist[i] = nullptr;
     }
 }

@@ -15,6 +15,7 @@
 
 #include "album/album.h"
 #include "db/dbtest.h"
+#include "platform/farheap.h"
 #include "shell/screen.h"
 #include "ui/editfld.h"
 #include "ui/keys.h"
@@ -45,7 +46,7 @@ inline void FreeClipboard()
 {
     while (albumClip) {
         AlbumClipLine *next = albumClip->next;
-        free(albumClip);
+        FarRelease(albumClip);
         albumClip = next;
     }
 }
@@ -53,8 +54,8 @@ inline void FreeClipboard()
 inline void FreeLineBuffers()
 {
     for (int i = 0; i < ALBUM_LINES; i++) {
-        free(songTitle[i]);
-        free(songArtist[i]);
+        FarRelease(songTitle[i]);
+        FarRelease(songArtist[i]);
         songTitle[i] = songArtist[i] = nullptr;
     }
 }
@@ -102,8 +103,8 @@ protected:
     void Buffers()
     {
         for (int i = 0; i < ALBUM_LINES; i++) {
-            songTitle[i] = (char *)calloc(1, TITLE_SIZE);
-            songArtist[i] = (char *)calloc(1, TITLE_SIZE);
+            songTitle[i] = (char *)FarCalloc(1, TITLE_SIZE);
+            songArtist[i] = (char *)FarCalloc(1, TITLE_SIZE);
         }
         AlbumFormBuild();
         AlbumFormLoad(HAlbum{0});

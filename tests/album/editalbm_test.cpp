@@ -372,4 +372,38 @@ TEST_F(FormTest, AlbumTooLongForTheFormIsNotEdited)
     EXPECT_EQ(AlbumTitle(albumList), "Huge");
 }
 
+TEST_F(FormTest, BuffersComeFromTheFarHeap)
+{
+    uint32_t before = FarBlocksInUse();
+    Run(HAlbum{0}, {ESC});
+    EXPECT_EQ(FarBlocksInUse(), before);
+
+    // The message goes to stdout, which the death tests read on stderr.
+    const auto outOfMemory = [](int line) {
+        return "Out of memory in file editalbm line " + std::to_string(line) + "!";
+    };
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            FarFailAt(1);
+            EditAlbum(HAlbum{0});
+        },
+        ::testing::ExitedWithCode(1), outOfMemory(511));
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            FarFailAt(2);
+            EditAlbum(HAlbum{0});
+        },
+        ::testing::ExitedWithCode(1), outOfMemory(514));
+    Buffers();
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            FarFailAt(1);
+            AlbumClipCut(nullptr);
+        },
+        ::testing::ExitedWithCode(1), outOfMemory(819));
+}
+
 } // namespace
