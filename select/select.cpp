@@ -166,7 +166,7 @@ int16_t SelectRefresh(uint8_t displayOnly)
     if (prevPanel == -1) {
         Refill(0, XHandle{0}, true, 371);
         if (p0->current < 0 || p0->current >= p0->count)
-            p0->current = (int16_t)(p0->count - 1);
+            p0->current = p0->count - 1;
         marked[0] = true;
     }
     if (activePanel == 0 || prevPanel == -1) {
@@ -323,7 +323,7 @@ void SelectLoop(int16_t mode)
                 if (kind == PANEL_ALBUMS && p->count > 0) {
                     if (MsgYesNo("Are you sure you want to delete this album?", "") == 'Y' && SelectDeleteAlbum()
                         && p->current >= p->count - 1)
-                        p->current = (int16_t)(p->count - 2);
+                        p->current = p->count - 2;
                     // No panel keeps a handle of the deleted songs.
                     for (int i = 0; i < 3; i++)
                         FreeItems(i);

@@ -4,6 +4,8 @@
 
 #include "platform/farheap.h"
 
+#include <cstdio>
+
 namespace seltest {
 namespace {
 
@@ -281,6 +283,40 @@ TEST_F(SelectTest, EditAsksBeforeUnselectingAndOnlyOnAlbumsOrSongs)
     RunSelect({DOWN, 'E', ESC, 'N', ESC});
     EXPECT_EQ(FramesShowing(q), 0);
     EXPECT_EQ(albumCnt, 3);
+}
+
+uint16_t bigCount = 40000;
+uint32_t detailOf = 0;
+int16_t FillBig(BigArray *ba, XHandle)
+{
+    for (int32_t i = 0; i < bigCount; i++) BaLongSet(ba, i, (uint32_t)i + 1);
+    return (int16_t)bigCount;
+}
+void BigRow(int32_t item, char *buf, int16_t len) { snprintf(buf, (size_t)len, "item %d", (int)item); }
+int16_t FillDetail(BigArray *, XHandle h)
+{
+    detailOf = h.h;
+    return 0;
+}
+
+TEST_F(SelectTest, RefreshClampsTheBarOfAPanelPastTheSixteenBitRange)
+{
+    // More items than an int16 counts (the song view lists up to 65535).
+    SelectOpenWindows();
+    selectMode = SELECT_ALBUMS;
+    SelectSetUpView();
+    selectPanel[0].fill = FillBig;
+    selectPanel[0].capacity = &bigCount;
+    selectPanel[0].format = BigRow;
+    for (int i = 1; i <= 2; i++) selectPanel[i].fill = FillDetail;
+    selectPanel[0].current = 45000; // beyond the new count, as after a deletion
+    prevPanel = -1;
+    detailOf = 0;
+    ConScriptKeys({ESC});
+    SelectRefresh(0);
+    EXPECT_EQ(selectPanel[0].current, 39999);
+    EXPECT_EQ(detailOf, 40000u); // the details are those of the last item
+    SelectCloseWindows();
 }
 
 } // namespace
