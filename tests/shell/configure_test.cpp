@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/keys.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,21 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum { CTRL_DEL = KEY_CTRL_DEL };
-
-// Key script builder: numbers are key codes, strings are typed.
-struct Keys {
-    std::vector<int> k;
-    Keys &operator()(int code)
-    {
-        k.push_back(code);
-        return *this;
-    }
-    Keys &operator()(const std::string &text)
-    {
-        for (unsigned char c : text) k.push_back(c);
-        return *this;
-    }
-};
 
 // Screen cell of a field's first character: the window's interior starts
 // at screen column 2, row 2.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/keys.h"
+
 #include <string>
 #include <vector>
 
@@ -14,20 +16,6 @@
 #include "ui/msgbox.h"
 
 namespace {
-
-struct Keys {
-    std::vector<int> k;
-    Keys &operator()(int code)
-    {
-        k.push_back(code);
-        return *this;
-    }
-    Keys &operator()(const std::string &text)
-    {
-        for (unsigned char c : text) k.push_back(c);
-        return *this;
-    }
-};
 
 // What the screen showed when a key was read.
 struct Seen {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/keys.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,21 +17,6 @@
 #include "ui/msgbox.h"
 
 namespace {
-
-// Key script: numbers are key codes, strings are typed.
-struct Keys {
-    std::vector<int> k;
-    Keys &operator()(int code)
-    {
-        k.push_back(code);
-        return *this;
-    }
-    Keys &operator()(const std::string &text)
-    {
-        for (unsigned char c : text) k.push_back(c);
-        return *this;
-    }
-};
 
 class DefineFields : public ::testing::Test {
 protected:
