@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arrange/arrange.h"
+#include "arrange/tapetest.h"
 #include "db/dbtest.h"
 #include "platform/clock.h"
 #include "select/select.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-enum { A = 0, B = 1 };
-
-std::vector<HSong> songs; // stored songs by position
+using namespace tapetest;
 
 // Stores one album "Album" (artist "Artist") with songs S<first>, S<first+1>,
 // ... of the given times; appends them to songs.
@@ -45,54 +44,6 @@ std::vector<int16_t> Minutes(std::initializer_list<int> m)
     std::vector<int16_t> out;
     for (int x : m)
         out.push_back((int16_t)(x * 60));
-    return out;
-}
-
-void Select(const std::vector<int> &which)
-{
-    if (!selectList)
-        selectList = BaLongNew(SELECT_SLOTS);
-    selectCnt = 0;
-    for (int w : which)
-        BaLongSet(selectList, selectCnt++, songs[w].h);
-}
-
-int SongPos(uint32_t h)
-{
-    for (size_t i = 0; i < songs.size(); i++)
-        if (songs[i].h == h)
-            return (int)i;
-    return -1;
-}
-
-std::vector<int> Selection()
-{
-    std::vector<int> out;
-    for (int j = 0; j < selectCnt; j++)
-        out.push_back(SongPos(BaLongGet(selectList, j)));
-    return out;
-}
-
-// "S0,-,'note'" down to the side's last non-empty line: a song line by its
-// title, "-" for an empty line, a text line's text in quotes.
-std::string Side(int s)
-{
-    int last = -1;
-    for (int r = 0; r < TAPE_ROWS; r++)
-        if (lineState[r][s] != LINE_EMPTY || lineText[r][s][0])
-            last = r;
-    std::string out;
-    for (int r = 0; r <= last; r++) {
-        if (r)
-            out += ",";
-        std::string t = lineText[r][s];
-        if (lineState[r][s] == LINE_SONG)
-            out += t.substr(0, t.find(' '));
-        else if (t.empty())
-            out += "-";
-        else
-            out += "'" + t + "'";
-    }
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "arrange/arrange.h"
 #include "arrange/bestfit.h"
 #include "arrange/card.h"
+#include "arrange/tapetest.h"
 #include "db/dbtest.h"
 #include "platform/clock.h"
 #include "select/select.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-enum { A = 0, B = 1 };
-
-std::vector<HSong> songs; // the stored songs, in the order given
+using namespace tapetest;
 
 // Stores one album with songs "S0", "S1", ... of the given times (seconds).
 void StoreSongs(const std::vector<int16_t> &times, const std::vector<std::string> &titles = {})
@@ -42,49 +41,6 @@ void StoreSongs(const std::vector<int16_t> &times, const std::vector<std::string
     for (int16_t i = 0; i < n; i++)
         songs.push_back(HSong{BaLongGet(ba, i)});
     BaLongFree(ba);
-}
-
-// The selection: stored songs by position.
-void Select(const std::vector<int> &which)
-{
-    if (!selectList)
-        selectList = BaLongNew(64);
-    selectCnt = 0;
-    for (int w : which)
-        BaLongSet(selectList, selectCnt++, songs[w].h);
-}
-
-std::vector<int> Selection()
-{
-    std::vector<int> out;
-    for (int j = 0; j < selectCnt; j++)
-        for (size_t i = 0; i < songs.size(); i++)
-            if (songs[i].h == BaLongGet(selectList, j))
-                out.push_back((int)i);
-    return out;
-}
-
-// "S0,-,S2" for the rows of a side down to its last non-empty line: a
-// song's title, "-" for an empty line, the text of a text line in quotes.
-std::string Side(int s)
-{
-    int last = -1;
-    for (int r = 0; r < TAPE_ROWS; r++)
-        if (lineState[r][s] != LINE_EMPTY || lineText[r][s][0])
-            last = r;
-    std::string out;
-    for (int r = 0; r <= last; r++) {
-        if (r)
-            out += ",";
-        std::string t = lineText[r][s];
-        if (lineState[r][s] == LINE_SONG)
-            out += t.substr(0, t.find(' '));
-        else if (t.empty())
-            out += "-";
-        else
-            out += "'" + t + "'";
-    }
-    return out;
 }
 
 class ArrangeTest : public ::testing::Test {
