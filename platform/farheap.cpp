@@ -25,7 +25,8 @@ bool farReady = false;
 uint32_t farBudget = 0;                 // bytes
 uint32_t farTop = 0;                    // end of the highest block in use
 FreeRanges farHoles;  // start -> length, below farTop
-std::vector<FarBlock> farTable;         // handle - 1
+// handle - 1; never destroyed, so blocks still held at exit stay reachable
+std::vector<FarBlock> &farTable = *new std::vector<FarBlock>;
 std::vector<uint32_t> farFreeSlots;
 uint32_t farFailCountdown = 0;
 uint32_t farInUse = 0;
