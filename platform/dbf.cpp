@@ -17,6 +17,7 @@
 #include <shapefil.h>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 
 int32_t dbfFailWriteAt = 0;
 
@@ -51,21 +52,6 @@ bool EndsWithDbf(const char *name)
     return e[0] == '.' && (e[1] | 0x20) == 'd' && (e[2] | 0x20) == 'b' && (e[3] | 0x20) == 'f';
 }
 
-// Opens a regular file without blocking on a FIFO or a device.
-int OpenRegular(const char *path, int flags)
-{
-    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 SAFile HookOpen(const char *name, const char *access)
 {
     if (hookPath == nullptr || !EndsWithDbf(name)) {
@@ -81,7 +67,7 @@ SAFile HookOpen(const char *name, const char *access)
         mode = "wb";
         if (fd >= 0) hookCreated = true;
     } else {
-        fd = OpenRegular(hookPath, update ? O_RDWR : O_RDONLY);
+        fd = FileOpenRegular(hookPath, update ? O_RDWR : O_RDONLY);
         mode = update ? "r+b" : "rb";
     }
     if (fd < 0) return nullptr;
