@@ -7,6 +7,7 @@
 #include "arrange/arrange.h"
 #include "db/db2.h"
 #include "platform/assert.h"
+#include "platform/files.h"
 #include "select/select.h"
 #include "shell/startup.h"
 #include "ui/msgbox.h"
@@ -382,7 +383,8 @@ void RemoveSongFromArtist(HArtist artist, HSong song)
 void LoadMusicFile(const char *path)
 {
     if (dbChanged) return;
-    FILE *fp = fopen(path, "rb");
+    // Never blocks on a FIFO or a device: only a regular file is read.
+    FILE *fp = FileOpenRead(path);
     if (!fp) {
         MsgError("Could not open database file.  Check file name.");
         return;

@@ -12,6 +12,7 @@
 #include "db/dbio.h"
 #include "db/query.h"
 #include "db/recbytes.h"
+#include "db/reclayout.h"
 #include "db/strpool.h"
 #include "shell/config.h"
 #include "shell/screen.h"
@@ -33,9 +34,10 @@ static const char *const READ_FAILED = "Could not read database file.";
 
 static bool ReadExact(FILE *fp, void *buf, size_t n) { return fread(buf, 1, n, fp) == n; }
 
-// Record memory a file's records can take: every record is one store item
-// of the largest record's size; on the far heap a record with texts of full
-// width, its block header and rounding take at most 144 bytes.
+// Record memory records with texts cut to their fields can take: every
+// record is one store item of the largest record's size; on the far heap a
+// record with texts of full width (49 characters), its block header and
+// rounding take at most 144 bytes.
 uint64_t RecordBytes(uint32_t r, uint32_t a, uint32_t s)
 {
 #ifdef SPW_CONVENTIONAL
@@ -87,9 +89,59 @@ static XHandle DropFront(XHandle head, uint32_t n, Next next, SetPrev setPrev)
     return head;
 }
 
+// Reads and checks the header after the memory figure, the fixed parts and
+// the string pool: true when the whole file is sound, with its definitions
+// and counts, the pool begun (the caller ends or aborts it) and the stream
+// at the media values.
+static bool CheckFile(FILE *fp, UserFieldDefs *fields, uint32_t counts[3])
+{
+    uint8_t head[MUSIC_HEADER_SIZE - 5];
+    if (fseek(fp, 5, SEEK_SET) != 0 || !ReadExact(fp, head, sizeof head)) return false;
+    UserFieldsFromBytes(fields, head);
+    const uint8_t *c = head + USER_FIELD_DEFS_SIZE;
+    uint32_t r = RdU16(c), a = RdU16(c + 2), s = RdU16(c + 4);
+    for (int k = 0; k < 2; k++)
+        if (fields->menuChoiceCnt[k] < 0 || fields->menuChoiceCnt[k] > USER_MENU_CHOICES) return false;
+    if (!CheckFixedParts(fp, r, a, s) || fseek(fp, MUSIC_HEADER_SIZE, SEEK_SET) != 0 || !StrPoolBeginRead(fp))
+        return false;
+    if (StrPoolCount() != r + 3 * a + s || StrPoolStart() != MUSIC_HEADER_SIZE + 6 * a + 8 * s) {
+        StrPoolAbort();
+        return false;
+    }
+    counts[0] = r;
+    counts[1] = a;
+    counts[2] = s;
+    return true;
+}
+
+int MusicFileCounts(FILE *fp, uint32_t counts[3])
+{
+    UserFieldDefs fields;
+    if (!CheckFile(fp, &fields, counts)) return 0;
+    StrPoolAbort();
+    return 1;
+}
+
+// Record memory the load of a checked file takes: each record as its texts
+// in the pool size it, and on the far heap the reader's own tables, which
+// share that memory there.
+static uint64_t LoadBytes(uint32_t r, uint32_t a, uint32_t s)
+{
+    uint64_t need = 0;
+    uint32_t i = 0;
+    for (uint32_t k = 0; k < r; k++, i++) need += ArtistNewBytes(StrPoolLength(i));
+    for (uint32_t k = 0; k < a; k++, i += 3)
+        need += AlbumNewBytes(StrPoolLength(i), StrPoolLength(i + 1), StrPoolLength(i + 2));
+    for (uint32_t k = 0; k < s; k++, i++) need += SongNewBytes(StrPoolLength(i));
+#ifdef SPW_CONVENTIONAL
+    need += BaFarBytes((int32_t)r, 4) + BaFarBytes((int32_t)a, 4) + 3 * BaFarBytes((int32_t)a, 2);
+#endif
+    return need;
+}
+
 int16_t ReadMusicFile(FILE *fp)
 {
-    uint8_t head[MUSIC_HEADER_SIZE - 1];
+    uint8_t head[4];
     long start = ftell(fp);
     if (start != 1 || !ReadExact(fp, head, 4)) {
         MsgError(READ_FAILED);
@@ -100,34 +152,21 @@ int16_t ReadMusicFile(FILE *fp)
         MsgError("There is not enough memory left to load the database");
         return -1;
     }
-    if (!ReadExact(fp, head + 4, sizeof head - 4)) {
+
+    // The whole file is checked before anything changes.
+    UserFieldDefs fileFields;
+    uint32_t counts[3];
+    if (!CheckFile(fp, &fileFields, counts)) {
         MsgError(READ_FAILED);
         return -1;
     }
-    UserFieldDefs fileFields;
-    UserFieldsFromBytes(&fileFields, head + 4);
-    const uint8_t *counts = head + 4 + USER_FIELD_DEFS_SIZE;
-    uint32_t r = RdU16(counts), a = RdU16(counts + 2), s = RdU16(counts + 4);
-    if (RecordBytes(r, a, s) > XMemLeft()) {
+    uint32_t r = counts[0], a = counts[1], s = counts[2];
+    if (LoadBytes(r, a, s) > XMemLeft()) {
+        StrPoolAbort();
         MsgError("There is not enough memory left to load the database");
         return -1;
     }
-
-    // The whole file is checked before anything changes.
     bool ok = true;
-    for (int k = 0; k < 2; k++)
-        if (fileFields.menuChoiceCnt[k] < 0 || fileFields.menuChoiceCnt[k] > USER_MENU_CHOICES) ok = false;
-    ok = ok && CheckFixedParts(fp, r, a, s);
-    ok = ok && fseek(fp, MUSIC_HEADER_SIZE, SEEK_SET) == 0;
-    ok = ok && StrPoolBeginRead(fp);
-    if (ok && (StrPoolCount() != r + 3 * a + s || StrPoolStart() != MUSIC_HEADER_SIZE + 6 * a + 8 * s)) {
-        StrPoolAbort();
-        ok = false;
-    }
-    if (!ok) {
-        MsgError(READ_FAILED);
-        return -1;
-    }
 
     uint16_t oldCnt[3] = {artistCnt, albumCnt, songCnt};
     UserFieldDefs oldFields = userFields;
@@ -371,6 +410,9 @@ int WriteMusicFile()
     char temp[CONFIG_PATH_SIZE + 16];
     const char *target = config.musicFile;
     if (!ListsFitFile() || !MusicTempPath(target, temp, sizeof temp) || strcmp(temp, target) == 0) return 0;
+    // Only a regular file is ever replaced, never a device or a FIFO.
+    struct stat st;
+    if (stat(target, &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     FILE *fp = CreateTemp(temp);
     if (!fp) return 0;
     Window *busy = MsgInfo("Saving ...");

@@ -36,8 +36,15 @@ int SaveMusic();
 void SaveMusicWithMessage();
 
 // Most record memory the records of r artists, a albums and s songs can
-// take in this edition; a load needing more than XMemLeft is refused.
+// take in this edition when their texts are cut to the record fields (the
+// version-1 reader); a load needing more than XMemLeft is refused. The
+// reader of versions 2 and 3 counts each record by its texts in the pool.
 uint64_t RecordBytes(uint32_t r, uint32_t a, uint32_t s);
+
+// Counts R, A, S of a version-2 or version-3 file (stream after the version
+// byte) into counts: 1 when the reader's checks of the whole file pass,
+// else 0. The stream's position afterwards is undefined.
+int MusicFileCounts(FILE *stream, uint32_t counts[3]);
 
 // Path of the temporary file of a save of musicFile into out (size n):
 // its directory part followed by "spw.sw9". 0 when it does not fit.

@@ -6,8 +6,8 @@
 #include "db/db.h"
 #include "db/db2.h"
 #include "db/dbv1.h"
-#include "db/recbytes.h"
 #include "db/strpool.h"
+#include "platform/files.h"
 #include "ui/msgbox.h"
 
 constexpr uint32_t LIST_MAX = 0xFFFF;
@@ -81,21 +81,15 @@ XHandle MergeSortedRuns(XHandle head, MergeCompareFunc cmp, MergeGetNextFunc get
 // (the load then reports what is wrong with the file).
 static int FileCounts(const char *path, uint32_t counts[3])
 {
-    FILE *fp = fopen(path, "rb");
+    FILE *fp = FileOpenRead(path);
     if (!fp) return 0;
     int version = fgetc(fp), ok = 0;
     if (version == 1) {
         ok = V1FileCounts(fp, counts);
     } else if (version == 2 || version == 3) {
-        uint8_t c[6];
-        ok = fseek(fp, (long)MUSIC_HEADER_SIZE - 6, SEEK_SET) == 0 && fread(c, 1, sizeof c, fp) == sizeof c;
-        if (ok) {
-            counts[0] = RdU16(c);
-            counts[1] = RdU16(c + 2);
-            counts[2] = RdU16(c + 4);
-            // albums load without songs; artists without songs are purged
-            if (!counts[2]) counts[0] = 0;
-        }
+        ok = MusicFileCounts(fp, counts);
+        // albums load without songs; artists without songs are purged
+        if (ok && !counts[2]) counts[0] = 0;
     }
     fclose(fp);
     return ok;
@@ -148,13 +142,17 @@ void MergeMusicFile(const char *path)
     HSong oldSongs = songList;
     uint16_t oldCnt[3] = {artistCnt, albumCnt, songCnt};
     uint8_t oldChanged = dbChanged;
+    UserFieldDefs oldFields = userFields;
     dbChanged = 0;
     LoadMusicFile(path);
     if (artistList.h == oldArtists.h && albumList.h == oldAlbums.h && songList.h == oldSongs.h) {
-        // A file without records may still have set the counts to its own.
+        // A file without records may still have set the counts and the
+        // field definitions to its own: a merge that adds nothing changes
+        // nothing.
         artistCnt = oldCnt[0];
         albumCnt = oldCnt[1];
         songCnt = oldCnt[2];
+        userFields = oldFields;
         dbChanged = oldChanged;
         return;
     }

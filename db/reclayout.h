@@ -29,4 +29,10 @@ extern const SongLayout songAt;
 // texts are held in fixed fields). A setter never writes more than *room.
 uint8_t *RecText(uint8_t *rec, int off, int fieldSize, int *room);
 
+// Record memory, as XMemLeft counts it, that ArtistNew, AlbumNew or SongNew
+// takes for a record of these text lengths.
+uint64_t ArtistNewBytes(int16_t nameLen);
+uint64_t AlbumNewBytes(int16_t titleLen, int16_t charField1Len, int16_t charField2Len);
+uint64_t SongNewBytes(int16_t titleLen);
+
 #endif

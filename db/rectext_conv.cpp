@@ -53,10 +53,38 @@ static uint8_t *LockNew(XHandle h, const char *module, int line)
     return p;
 }
 
-HArtist ArtistNew(int16_t nameLen)
+// Room for the name: at least the merge's mark.
+static uint32_t NameRoom(int16_t nameLen)
 {
     uint32_t len = Len(nameLen);
-    if (len < ARTIST_NAME_MIN) len = ARTIST_NAME_MIN;
+    return len < ARTIST_NAME_MIN ? ARTIST_NAME_MIN : len;
+}
+
+// The three text lengths an album is built with, cut so the record fits.
+static void AlbumRoom(int16_t titleLen, int16_t charField1Len, int16_t charField2Len, uint32_t len[3])
+{
+    uint32_t left = RECORD_MAX - ALBUM_FIXED - 3;
+    len[0] = Len(titleLen), len[1] = Len(charField1Len), len[2] = Len(charField2Len);
+    for (int i = 0; i < 3; i++) {
+        if (len[i] > left) len[i] = left;
+        left -= len[i];
+    }
+}
+
+uint64_t ArtistNewBytes(int16_t nameLen) { return XAllocBytes((int16_t)(uint16_t)(ARTIST_FIXED + NameRoom(nameLen) + 1)); }
+
+uint64_t AlbumNewBytes(int16_t titleLen, int16_t charField1Len, int16_t charField2Len)
+{
+    uint32_t len[3];
+    AlbumRoom(titleLen, charField1Len, charField2Len, len);
+    return XAllocBytes((int16_t)(uint16_t)(ALBUM_FIXED + len[0] + len[1] + len[2] + 3));
+}
+
+uint64_t SongNewBytes(int16_t titleLen) { return XAllocBytes((int16_t)(uint16_t)(SONG_FIXED + Len(titleLen) + 1)); }
+
+HArtist ArtistNew(int16_t nameLen)
+{
+    uint32_t len = NameRoom(nameLen);
     HArtist h = XAlloc((int16_t)(uint16_t)(ARTIST_FIXED + len + 1));
     if (!XVerify(h)) OutOfMemory("artist", 65);
     uint8_t *p = LockNew(h, "artist", 66);
@@ -70,13 +98,9 @@ HArtist ArtistNew(int16_t nameLen)
 
 HAlbum AlbumNew(int16_t titleLen, int16_t charField1Len, int16_t charField2Len)
 {
-    uint32_t left = RECORD_MAX - ALBUM_FIXED - 3;
-    uint32_t t = Len(titleLen), c1 = Len(charField1Len), c2 = Len(charField2Len);
-    if (t > left) t = left;
-    left -= t;
-    if (c1 > left) c1 = left;
-    left -= c1;
-    if (c2 > left) c2 = left;
+    uint32_t len[3];
+    AlbumRoom(titleLen, charField1Len, charField2Len, len);
+    uint32_t t = len[0], c1 = len[1], c2 = len[2];
     HAlbum h = XAlloc((int16_t)(uint16_t)(ALBUM_FIXED + t + c1 + c2 + 3));
     if (!XVerify(h)) OutOfMemory("album", 73);
     uint8_t *p = LockNew(h, "album", 74);

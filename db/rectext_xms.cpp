@@ -21,6 +21,10 @@ uint8_t *RecText(uint8_t *rec, int off, int fieldSize, int *room)
 }
 
 // The lengths are not used: every record takes one item.
+uint64_t ArtistNewBytes(int16_t) { return XAllocBytes(ARTIST_RECORD_SIZE); }
+uint64_t AlbumNewBytes(int16_t, int16_t, int16_t) { return XAllocBytes(ALBUM_RECORD_SIZE); }
+uint64_t SongNewBytes(int16_t) { return XAllocBytes(SONG_RECORD_SIZE); }
+
 HArtist ArtistNew(int16_t nameLen)
 {
     (void)nameLen;

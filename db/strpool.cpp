@@ -170,6 +170,8 @@ int16_t StrPoolPeekLength() { return LengthAt(strPoolCursor); }
 
 int16_t StrPoolPeekLengthAhead(int16_t k) { return k < 0 ? -1 : LengthAt(strPoolCursor + (uint32_t)k); }
 
+int16_t StrPoolLength(uint32_t i) { return LengthAt(i); }
+
 int16_t StrPoolRequest(XHandle h, StrPoolSetter setter)
 {
     if (!strPoolEntries || strPoolCursor >= strPoolCnt) return -1;

@@ -38,6 +38,8 @@ uint16_t StrPoolCount();              // strings in the pool being read
 uint32_t StrPoolStart();              // file offset of string 0
 int16_t StrPoolPeekLength();
 int16_t StrPoolPeekLengthAhead(int16_t k);
+// Length without the zero byte of string i of the pool; -1 past its end.
+int16_t StrPoolLength(uint32_t i);
 int16_t StrPoolRequest(XHandle h, StrPoolSetter setter);
 int StrPoolEndRead();
 // Ends a read early: frees the arrays, delivers nothing.

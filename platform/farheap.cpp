@@ -83,7 +83,7 @@ uint32_t FarNew(uint32_t size, bool zero)
 {
     FarReady();
     if (farFailCountdown && --farFailCountdown == 0) return 0;
-    uint64_t charge = ((uint64_t)size + 4 + 15) & ~(uint64_t)15;
+    uint64_t charge = FarCharge(size);
     if (charge > farBudget) return 0;
     uint32_t start;
     if (!FarPlace((uint32_t)charge, &start)) return 0;
@@ -155,6 +155,8 @@ void FarRelease(void *p)
                     "p is a far block", "farheap", 150);
     FarFree(handle);
 }
+
+uint64_t FarCharge(uint32_t size) { return ((uint64_t)size + 4 + 15) & ~(uint64_t)15; }
 
 uint32_t FarCoreLeft()
 {

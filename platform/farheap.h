@@ -34,6 +34,8 @@ void FarRelease(void *p);
 
 // Free bytes above the heap's highest block in use.
 uint32_t FarCoreLeft();
+// Heap bytes a block of size bytes takes: its header and the rounding.
+uint64_t FarCharge(uint32_t size);
 
 // Tests: empty the heap with a budget of kb KB (every block still held is
 // released); make the k-th allocation from now fail (1 = the next one,

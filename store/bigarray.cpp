@@ -40,6 +40,16 @@ static BigArray *BaNew(int32_t n, uint32_t width)
     return ba;
 }
 
+uint64_t BaFarBytes(int32_t n, uint32_t width)
+{
+    if (n <= 0) n = 1;
+    uint32_t pageCnt = ((uint32_t)n + BA_PAGE_ITEMS - 1) / BA_PAGE_ITEMS;
+    uint32_t lastPageCnt = (uint32_t)n - BA_PAGE_ITEMS * (pageCnt - 1);
+    uint64_t bytes = FarCharge((uint32_t)(sizeof(BigArray) + pageCnt * sizeof(void *)));
+    bytes += (uint64_t)(pageCnt - 1) * FarCharge(BA_PAGE_ITEMS * width) + FarCharge(lastPageCnt * width);
+    return bytes;
+}
+
 static void BaFree(BigArray *ba)
 {
     if (!ba) return;

@@ -26,6 +26,9 @@ struct BigArray {
 // 4-byte items (uint32_t). It need not be a consistent order.
 typedef int (*BaCompareFunc)(const void *a, const void *b);
 
+// Far-heap bytes an array of n items of width bytes (4, 2 or 1) takes.
+uint64_t BaFarBytes(int32_t n, uint32_t width);
+
 BigArray *BaLongNew(int32_t n);
 void BaLongFree(BigArray *ba);
 uint32_t BaLongSet(BigArray *ba, int32_t index, uint32_t value);

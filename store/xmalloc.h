@@ -46,5 +46,7 @@ void XUnlock(void *p);
 
 // Bytes still free for records.
 uint32_t XMemLeft();
+// Bytes of XMemLeft that XAlloc(sz) takes.
+uint64_t XAllocBytes(int16_t sz);
 
 #endif

@@ -46,3 +46,6 @@ void XUnlock(void *) {}
 
 // The memory above the heap's highest block: holes below it are not counted.
 uint32_t XMemLeft() { return FarCoreLeft(); }
+
+// A block of exactly sz bytes, with the heap's header and rounding.
+uint64_t XAllocBytes(int16_t sz) { return FarCharge((uint16_t)sz); }

@@ -116,3 +116,6 @@ void XDirty(void *ptr)
 void XUnlock(void *) {}
 
 uint32_t XMemLeft() { return xmsBytesTotal - xmsBytesUsed; }
+
+// Every record takes one item, whatever its size.
+uint64_t XAllocBytes(int16_t) { return XMALLOC_ITEM_SIZE; }

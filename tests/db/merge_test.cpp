@@ -207,6 +207,26 @@ TEST_F(Merge, FilesThatAddNothingLeaveTheDatabase)
     EXPECT_EQ(dbChanged, 1);
 }
 
+// A sound version-2 file of r artists, a albums and s songs, every text
+// empty and every song on the first artist and album.
+std::vector<uint8_t> BlankFile(uint16_t r, uint16_t a, uint16_t s)
+{
+    std::vector<uint8_t> b(MUSIC_HEADER_SIZE, 0);
+    b[0] = 2;
+    WrU16(&b[397], r);
+    WrU16(&b[399], a);
+    WrU16(&b[401], s);
+    b.resize(b.size() + 6u * a + 8u * s, 0);
+    for (uint32_t i = 0; i < 3u * a; i++) WrU16(&b[MUSIC_HEADER_SIZE + 2 * i], 1);
+    for (uint32_t j = 0; j < s; j++) WrU16(&b[MUSIC_HEADER_SIZE + 6u * a + 8 * j], 1);
+    uint32_t n = r + 3u * a + s;
+    b.resize(b.size() + n, 0);
+    b.resize(b.size() + n, 1);
+    b.push_back((uint8_t)n);
+    b.push_back((uint8_t)(n >> 8));
+    return b;
+}
+
 TEST_F(Merge, RefusedWhenTheListsWouldNotFitAMusicFile)
 {
     StoreAlbum("Blue", MEDIA_CD, {{"Carey", 190, "Joni", 1}});
@@ -215,19 +235,53 @@ TEST_F(Merge, RefusedWhenTheListsWouldNotFitAMusicFile)
         const char *name;
         uint16_t r, a, s;
     };
-    for (const Case &c : {Case{"songs", 1, 1, 65535}, Case{"albums", 1, 65535, 1}, Case{"strings", 1, 21845, 1},
-                          Case{"albums without songs", 0, 65535, 0}, Case{"their strings", 0, 21845, 0}}) {
+    for (const Case &c : {Case{"songs", 1, 1, 65531}, Case{"albums", 1, 21844, 1}, Case{"strings", 5, 21843, 1},
+                          Case{"albums without songs", 0, 21845, 0}}) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> head(MUSIC_HEADER_SIZE, 0);
-        head[0] = 2;
-        WrU16(&head[397], c.r);
-        WrU16(&head[399], c.a);
-        WrU16(&head[401], c.s);
-        PutFile("HUGE.MUS", head);
+        PutFile("HUGE.MUS", BlankFile(c.r, c.a, c.s));
         std::string seen = DoMerge("HUGE.MUS", {13});
         EXPECT_NE(seen.find("The merged music database would be too large."), std::string::npos);
         EXPECT_EQ(Lists(), "Joni|Blue|Carey");
         EXPECT_EQ(dbChanged, 0);
+    }
+
+    // Counts that the file does not bear out are damage, not size.
+    for (const Case &c : {Case{"header only", 60000, 60000, 60000}, Case{"short file", 1, 1, 65531}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = BlankFile(1, 1, 1);
+        WrU16(&bytes[397], c.r);
+        WrU16(&bytes[399], c.a);
+        WrU16(&bytes[401], c.s);
+        PutFile("HUGE.MUS", bytes);
+        std::string seen = DoMerge("HUGE.MUS", {13});
+        EXPECT_NE(seen.find("Could not read database file."), std::string::npos);
+        EXPECT_EQ(seen.find("would be too large"), std::string::npos);
+        EXPECT_EQ(Lists(), "Joni|Blue|Carey");
+        EXPECT_EQ(dbChanged, 0);
+    }
+}
+
+TEST_F(Merge, FileWithoutRecordsKeepsTheFieldDefinitions)
+{
+    strcpy(userFields.fieldName[0], "Mood");
+    userFields.menuChoiceCnt[0] = 3;
+    strcpy(userFields.menuChoice[0][2], "Sunny");
+    StoreAlbum("Blue", MEDIA_CD, {{"Carey", 190, "Joni", 1}}, "", "", 3, 1);
+    UserFieldDefs mine = userFields;
+
+    UserFieldDefs foreign = {};
+    strcpy(foreign.fieldName[0], "Foreign");
+    foreign.menuChoiceCnt[0] = 1;
+    std::vector<uint8_t> bytes = BlankFile(0, 0, 0);
+    UserFieldsToBytes(&foreign, &bytes[5]);
+    PutFile("NONE2.MUS", bytes);
+    for (uint8_t changed : {0, 1}) {
+        dbChanged = changed;
+        EXPECT_EQ(DoMerge("NONE2.MUS"), "");
+        EXPECT_EQ(memcmp(&userFields, &mine, sizeof mine), 0);
+        EXPECT_EQ(dbChanged, changed);
+        EXPECT_EQ(IGetAlbumMenuField1(albumList), 3);
+        EXPECT_EQ(Lists(), "Joni|Blue|Carey");
     }
 }
 

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "db/dbtest.h"
@@ -387,15 +390,81 @@ TEST_F(MusicFile, MemoryRefusals)
     EXPECT_EQ(albumCnt, 1);
 
     // A figure that understates the records is refused as well: a store of
-    // one block holds 537 records.
+    // one block holds 537 records, a far heap of 64 KB about 1,300 albums
+    // of these titles.
     FreshDb(64);
     FileSpec big;
     big.memNeeded = 0;
-    for (int i = 0; i < 600; i++) big.albums.push_back({"T" + std::to_string(i), "", "", 1, 1, 1});
+    for (int i = 0; i < 1500; i++) big.albums.push_back({"T" + std::to_string(i), "", "", 1, 1, 1});
     PutFile("BIG.MUS", big.Bytes());
     EXPECT_NE(Load("BIG.MUS").find(msg), std::string::npos);
     EXPECT_EQ(albumCnt, 0);
 }
+
+// Runs fn in a child process and returns its result, or -1 when the child
+// did not exit by itself within seconds (it is then killed).
+int InChild(const std::function<int()> &fn, unsigned seconds = 10)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(fn());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#ifdef SPW_CONVENTIONAL
+// Names of the string pool's scratch files in the current directory.
+int ScratchFilesHere()
+{
+    int n = 0;
+    for (const auto &e : std::filesystem::directory_iterator("."))
+        n += e.path().filename().string().rfind("SPW", 0) == 0;
+    return n;
+}
+
+// Records sized by their texts on a tight far heap: every file loads whole
+// or is refused before anything changes; none stops the program halfway.
+TEST_F(MusicFile, LongTextsOnATightHeapLoadWholeOrAreRefused)
+{
+    const char *msg = "There is not enough memory left to load the database";
+    auto file = [](int songs) {
+        FileSpec f;
+        f.artists = {"A"};
+        f.albums = {{"B", "", "", 1, 1, 1}};
+        for (int i = 0; i < songs; i++) f.songs.push_back({1, 0, 0, (int16_t)(i + 1), std::string(99, 's')});
+        return f.Bytes();
+    };
+    PutFile("LONG.MUS", file(448));
+    EXPECT_EQ(InChild([&] {
+                  FreshDb(64);
+                  std::string before = State();
+                  uint32_t left = XMemLeft();
+                  bool refused = Load("LONG.MUS").find(msg) != std::string::npos;
+                  return !refused ? 4 : State() != before ? 5 : XMemLeft() != left ? 6 : ScratchFilesHere() ? 7 : 0;
+              }),
+              0);
+
+    // 0: loaded whole, 1: refused, else a fault.
+    int loaded = 0, refused = 0;
+    for (int songs = 200; songs <= 448; songs += 8) {
+        PutFile("LONG.MUS", file(songs));
+        int got = InChild([&] {
+            FreshDb(64);
+            bool no = Load("LONG.MUS").find(msg) != std::string::npos;
+            bool whole = dbLoaded == 1 && songCnt == songs && SongTitle(songList) == std::string(99, 's');
+            return no == whole ? 4 : ScratchFilesHere() ? 5 : whole ? 0 : 1;
+        });
+        EXPECT_TRUE(got == 0 || got == 1) << songs << " songs: " << got;
+        loaded += got == 0;
+        refused += got == 1;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+#endif
 
 TEST_F(MusicFile, TempPath)
 {
