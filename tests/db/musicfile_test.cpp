@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "db/dbtest.h"
+#include "db/merge.h"
 #include "db/recbytes.h"
 #include "support/tempdir.h"
 
@@ -413,6 +415,49 @@ int InChild(const std::function<int()> &fn, unsigned seconds = 10)
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A FIFO or a device is never opened in a way that can block, never read
+// as a music file and never replaced by a save.
+TEST_F(MusicFile, FifoOrDeviceIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo("FIFO.MUS", 0644), 0);
+    std::vector<std::string> specials = {"FIFO.MUS", "/dev/null"};
+    for (const std::string &path : specials) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(InChild(
+                      [&] {
+                          bool told = Load(path).find("Could not open database file.  Check file name.") !=
+                                      std::string::npos;
+                          return told && dbLoaded == 0 ? 0 : 4;
+                      },
+                      1),
+                  0);
+        EXPECT_EQ(InChild(
+                      [&] {
+                          std::string seen = ScreensAtKeys([&] { MergeMusicFile(path.c_str()); }, {13});
+                          return seen.find("Could not open database file.") != std::string::npos ? 0 : 4;
+                      },
+                      1),
+                  0);
+    }
+
+    // A save refuses such a target (a device node of our own where one can
+    // be made) and leaves it as it was.
+    StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
+    std::vector<std::string> targets = {"FIFO.MUS"};
+    if (mknod("NULL.MUS", S_IFCHR | 0666, makedev(1, 3)) == 0) targets.push_back("NULL.MUS");
+    for (const std::string &path : targets) {
+        SCOPED_TRACE(path);
+        strcpy(config.musicFile, path.c_str());
+        std::string seen = ScreensAtKeys(SaveMusicWithMessage, {13});
+        EXPECT_NE(seen.find("Unable to save changes to the data"), std::string::npos);
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        EXPECT_EQ(dbChanged, 1);
+        EXPECT_NE(access("spw.sw9", F_OK), 0);
+    }
 }
 
 #ifdef SPW_CONVENTIONAL
