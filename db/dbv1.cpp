@@ -359,9 +359,15 @@ int16_t ReadMusicFileV1(FILE *fp, const char *fileName)
         int reported = WriteRepairReport(&f, buf, fileName);
         dbChanged = 1;
         PurgeArtistsWithoutSongs();
-        if (wasEmpty && IsConfiguredMusicFile(fileName)) SaveMusic();
-        MsgError2("Your music file was corrupt.  It has been fixed.",
-                  reported ? "See the file MUSERROR.TXT for details." : "The file MUSERROR.TXT could not be written.");
+        // Fixed only once saved; a failed save leaves the repair in memory
+        // with dbChanged set.
+        if (wasEmpty && IsConfiguredMusicFile(fileName) && !SaveMusic())
+            MsgError2("Your music file was corrupt.  It has been repaired in memory",
+                      reported ? "but could not be saved.  See the file MUSERROR.TXT for details."
+                               : "but could not be saved.  The file MUSERROR.TXT could not be written.");
+        else
+            MsgError2("Your music file was corrupt.  It has been fixed.",
+                      reported ? "See the file MUSERROR.TXT for details." : "The file MUSERROR.TXT could not be written.");
     }
     free(buf);
     free(f.artists);

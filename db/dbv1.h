@@ -19,7 +19,9 @@
 // under a header naming the file, and the user is told. The repaired
 // database is saved to the configured music file only when the damaged
 // file is that file and nothing else was in memory; otherwise (the sample
-// database, a merge) the repair stays in memory with dbChanged set.
+// database, a merge) the repair stays in memory with dbChanged set. When
+// that save fails the box says so instead of "It has been fixed." (the
+// repair stays in memory, dbChanged set).
 #ifndef SPW_DB_DBV1_H
 #define SPW_DB_DBV1_H
 

@@ -231,6 +231,20 @@ TEST_F(V1Read, UnwritableReportIsToldAndTheRepairStillMade)
     EXPECT_EQ(FileBytes("OLD.MUS")[0], 2);
 }
 
+TEST_F(V1Read, RepairWhoseSaveFailsIsNotReportedFixed)
+{
+    strcpy(config.musicFile, "OLD.MUS");
+    PutFile("OLD.MUS", DamagedSpec().Bytes());
+    ASSERT_EQ(mkdir("spw.sw9", 0755), 0);  // the save's temporary file cannot be made
+    std::string seen = Load("OLD.MUS");
+    EXPECT_EQ(seen.find("It has been fixed."), std::string::npos);
+    EXPECT_NE(seen.find("Your music file was corrupt.  It has been repaired in memory"), std::string::npos);
+    EXPECT_NE(seen.find("but could not be saved.  See the file MUSERROR.TXT for details."), std::string::npos);
+    EXPECT_EQ(Albums(), "Beta");
+    EXPECT_EQ(dbChanged, 1) << "Quit still asks";
+    EXPECT_EQ(FileBytes("OLD.MUS"), DamagedSpec().Bytes());
+}
+
 TEST_F(V1Read, MemoryQuestionForABigFile)
 {
     FreshDb(64);
