@@ -6,9 +6,10 @@
 // StrPoolRequest in pool order, then StrPoolEndRead delivers every requested
 // text to its setter. Writing: StrPoolBeginWrite, StrPoolQueue in pool
 // order, StrPoolEndWrite writes the pool at the stream's position.
-// The pending entries sit in a disk-backed array in the current directory;
-// each holds a record handle and the code of its callback (callbacks are
-// registered in a table here, never stored as pointers).
+// The pending entries sit in a disk-backed array (its file in the current
+// directory, else in the temporary directory); each holds a record handle
+// and the code of its callback (callbacks are registered in a table here,
+// never stored as pointers).
 //
 // Failures are reported, never ignored: Begin* return 0 when the pool does
 // not fit the file or the disk array cannot be created; End* return 0 when a

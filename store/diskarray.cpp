@@ -14,6 +14,15 @@ static off_t BaDiskOffset(const DiskArray *ba, int32_t index) { return (off_t)in
 
 static size_t BaDiskWindowBytes(const DiskArray *ba) { return (size_t)ba->itemSize * BA_PAGE_ITEMS; }
 
+// Creates the file new and exclusively under a unique name in dir (never
+// through an existing name or link); -1 when it cannot be made there.
+static int CreateIn(DiskArray *ba, const char *dir)
+{
+    int len = snprintf(ba->path, sizeof ba->path, "%s/SPWXXXXXX", dir);
+    if (len < 0 || (size_t)len >= sizeof ba->path) return -1;
+    return mkostemp(ba->path, O_CLOEXEC | O_NOFOLLOW);
+}
+
 DiskArray *BaDiskNew(int32_t n, uint16_t itemSize)
 {
     if (n < 0 || itemSize == 0) return nullptr;
@@ -22,9 +31,12 @@ DiskArray *BaDiskNew(int32_t n, uint16_t itemSize)
     if (!ba) return nullptr;
     ba->itemCnt = n;
     ba->itemSize = itemSize;
-    // Created new and exclusively (never through an existing name or link).
-    snprintf(ba->path, sizeof ba->path, "./SPWXXXXXX");
-    int fd = mkostemp(ba->path, O_CLOEXEC);
+    // In the current directory, else in the temporary directory.
+    int fd = CreateIn(ba, ".");
+    if (fd < 0) {
+        const char *tmp = getenv("TMPDIR");
+        fd = CreateIn(ba, tmp && *tmp ? tmp : "/tmp");
+    }
     if (fd < 0 || fd > INT16_MAX) {
         if (fd >= 0) {
             close(fd);

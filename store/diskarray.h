@@ -3,9 +3,11 @@
 // Part of module bigarray.
 //
 // The file is created new and exclusively under a unique name ("./" and
-// the name chosen) and deleted by BaDiskFree. BaDiskNew returns null when
-// the record, the window or the file cannot be had (a full or read-only
-// directory), leaving nothing behind. A failed seek, read, write or resize
+// the name chosen), never through an existing name or link, and deleted by
+// BaDiskFree. When the current directory takes no new file (full or
+// read-only) it is made the same way in the temporary directory ($TMPDIR,
+// else /tmp). BaDiskNew returns null when the record, the window or the
+// file cannot be had in either, leaving nothing behind. A failed seek, read, write or resize
 // later sets ioFailed, which stays set; the caller checks it before
 // trusting what it read back. Items never set read as 0.
 // Set and Get fail the assertion "index < ba->itemCnt" (bigarray, 492 and
@@ -18,7 +20,7 @@
 #include <cstdint>
 
 struct DiskArray {
-    char path[128];       // "./" and the file's unique name
+    char path[128];       // the file's directory, "/" and its unique name
     int16_t fd;           // the open file
     int32_t itemCnt;      // at least 1
     uint16_t itemSize;    // bytes per item

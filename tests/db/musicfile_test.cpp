@@ -403,6 +403,26 @@ TEST_F(MusicFile, MemoryRefusals)
     EXPECT_EQ(albumCnt, 0);
 }
 
+// Points $TMPDIR at a directory for the life of the object.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const std::string &path)
+    {
+        const char *old = getenv("TMPDIR");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (had_) setenv("TMPDIR", old_.c_str(), 1); else unsetenv("TMPDIR");
+    }
+
+private:
+    std::string old_;
+    bool had_;
+};
+
 // Runs fn in a child process and returns its result, or -1 when the child
 // did not exit by itself within seconds (it is then killed).
 int InChild(const std::function<int()> &fn, unsigned seconds = 10)
@@ -458,6 +478,44 @@ TEST_F(MusicFile, FifoOrDeviceIsRefusedAtOnce)
         EXPECT_EQ(dbChanged, 1);
         EXPECT_NE(access("spw.sw9", F_OK), 0);
     }
+}
+
+// A music file in a directory the user may read but not write: the load
+// keeps its scratch file in the temporary directory; a save there fails
+// with its message and changes nothing.
+TEST_F(MusicFile, ReadOnlyDirectoryLoadsAndRefusesTheSave)
+{
+    StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
+    std::string ro = dir.path() + "/ro", scratch = dir.path() + "/scratch";
+    ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(scratch.c_str(), 0777), 0);
+    strcpy(config.musicFile, (ro + "/MY.MUS").c_str());
+    ASSERT_EQ(WriteMusicFile(), 1);
+    std::vector<uint8_t> original = FileBytes(ro + "/MY.MUS");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    ScopedTmpDir tmp(scratch);
+    FreshDb();
+
+    auto emptyDir = [](const std::string &path) {
+        return std::filesystem::is_empty(path);
+    };
+    int got = InChild([&] {
+        // Root writes anywhere: the check runs as an ordinary user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 9;
+        if (chdir(ro.c_str()) != 0) return 8;
+        strcpy(config.musicFile, "MY.MUS");
+        if (Load("MY.MUS") != "" || dbLoaded != 1 || Songs() != "Z") return 4;
+        if (!emptyDir(scratch)) return 5;
+        StoreAlbum("W", MEDIA_CD, {{"V", 60, "U", 1}});
+        std::string seen = ScreensAtKeys(SaveMusicWithMessage, {13});
+        if (seen.find("Unable to save changes to the data") == std::string::npos || dbChanged != 1) return 6;
+        if (FileBytes("MY.MUS") != original || access("spw.sw9", F_OK) == 0 || !emptyDir(scratch)) return 7;
+        return 0;
+    });
+    EXPECT_EQ(got, 0);
+    chmod(ro.c_str(), 0755);
 }
 
 #ifdef SPW_CONVENTIONAL
@@ -618,10 +676,12 @@ TEST_F(MusicFile, SaveWithMessageReportsAFailure)
 
 TEST_F(MusicFile, NoRoomForThePoolsDiskArray)
 {
-    // The current directory is gone: the pool's temporary file cannot be made.
+    // The current directory is gone and $TMPDIR names no directory: the
+    // pool's temporary file cannot be made.
     StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
     ASSERT_EQ(WriteMusicFile(), 1);
     std::string music = dir.path() + "/MY.MUS";
+    ScopedTmpDir noTmp(dir.path() + "/none");
     strcpy(config.musicFile, music.c_str());
     std::vector<uint8_t> original = FileBytes(music);
     dbChanged = 1;

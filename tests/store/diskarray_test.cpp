@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -134,23 +135,74 @@ TEST_F(DiskArrayTest, ResizeKeepsItemsInWindowAndFile)
     BaDiskFree(da);
 }
 
-TEST_F(DiskArrayTest, UnwritableDirectoryIsAFailureResult)
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
+        const char *old = getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1); else unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_;
+};
+
+TEST_F(DiskArrayTest, UnwritableDirectoryFallsBackToTheTemporaryDirectory)
 {
+    char tmp[PATH_MAX + 8], gone[PATH_MAX + 8];
+    snprintf(tmp, sizeof tmp, "%s/tmp", dir);
+    snprintf(gone, sizeof gone, "%s/gone", dir);
+    ASSERT_EQ(mkdir(tmp, 0700), 0);
+    ScopedEnv tmpdir("TMPDIR", tmp);
+    // A directory that no longer exists stops everyone, root too.
+    ASSERT_EQ(mkdir(gone, 0700), 0);
+    ASSERT_EQ(chdir(gone), 0);
+    ASSERT_EQ(rmdir(gone), 0);
+
+    DiskArray *da = BaDiskNew(100, 4);
+    ASSERT_NE(da, nullptr);
+    EXPECT_EQ(strncmp(da->path, tmp, strlen(tmp)), 0) << da->path;
+    EXPECT_EQ(FileSize(da->path), 400);
+    SetU32(da, 99, 7);
+    EXPECT_EQ(GetU32(da, 99), 7u);
+    std::string path = da->path;
+    BaDiskFree(da);
+    EXPECT_EQ(FileSize(path.c_str()), -1);
+
+    // Without $TMPDIR: /tmp.
+    {
+        ScopedEnv none("TMPDIR", nullptr);
+        da = BaDiskNew(1, 4);
+        ASSERT_NE(da, nullptr);
+        EXPECT_EQ(strncmp(da->path, "/tmp/SPW", 8), 0) << da->path;
+        BaDiskFree(da);
+    }
+
+    // Neither directory takes the file: a failure result, nothing left.
+    const char *nowhere[] = {gone, "/proc"};
+    for (const char *where : nowhere) {
+        ScopedEnv bad("TMPDIR", where);
+        EXPECT_EQ(BaDiskNew(100, 4), nullptr);
+        EXPECT_EQ(FarBlocksInUse(), 0u);
+    }
+    ASSERT_EQ(chdir(dir), 0);
+    ASSERT_EQ(rmdir(tmp), 0) << "the temporary directory is left empty";
+
     if (geteuid() != 0) {  // permissions do not stop root
         ASSERT_EQ(chmod(dir, 0500), 0);
+        ScopedEnv bad("TMPDIR", gone);
         EXPECT_EQ(BaDiskNew(100, 4), nullptr);
         EXPECT_EQ(FarBlocksInUse(), 0u);
         ASSERT_EQ(chmod(dir, 0700), 0);
     }
-    // A directory that no longer exists stops everyone.
-    char gone[PATH_MAX + 8];
-    snprintf(gone, sizeof gone, "%s/gone", dir);
-    ASSERT_EQ(mkdir(gone, 0700), 0);
-    ASSERT_EQ(chdir(gone), 0);
-    ASSERT_EQ(rmdir(gone), 0);
-    EXPECT_EQ(BaDiskNew(100, 4), nullptr);
-    EXPECT_EQ(FarBlocksInUse(), 0u);
-    ASSERT_EQ(chdir(dir), 0);
 
     FarFailAt(2);  // the window
     EXPECT_EQ(BaDiskNew(100, 4), nullptr);
