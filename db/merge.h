@@ -8,8 +8,10 @@
 // the songs of all. Album menu values above the (possibly new) choice
 // counts become 1. Counts and indexes are rebuilt and dbChanged is set.
 // Nothing is merged, and dbChanged and the field definitions stay as they
-// were, when the file adds no record; a file that would take any list or the saved string pool past
-// 65,535 items is refused with a message before anything is read.
+// were, when the file adds no record; a file that would take any list or
+// the saved string pool past 65,535 items is refused with a message before
+// anything is read (only counts that the reader's checks of the whole file
+// accept are taken; a damaged file gets the load's message).
 #ifndef SPW_DB_MERGE_H
 #define SPW_DB_MERGE_H
 

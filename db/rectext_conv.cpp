@@ -71,7 +71,10 @@ static void AlbumRoom(int16_t titleLen, int16_t charField1Len, int16_t charField
     }
 }
 
-uint64_t ArtistNewBytes(int16_t nameLen) { return XAllocBytes((int16_t)(uint16_t)(ARTIST_FIXED + NameRoom(nameLen) + 1)); }
+uint64_t ArtistNewBytes(int16_t nameLen)
+{
+    return XAllocBytes((int16_t)(uint16_t)(ARTIST_FIXED + NameRoom(nameLen) + 1));
+}
 
 uint64_t AlbumNewBytes(int16_t titleLen, int16_t charField1Len, int16_t charField2Len)
 {
@@ -80,7 +83,10 @@ uint64_t AlbumNewBytes(int16_t titleLen, int16_t charField1Len, int16_t charFiel
     return XAllocBytes((int16_t)(uint16_t)(ALBUM_FIXED + len[0] + len[1] + len[2] + 3));
 }
 
-uint64_t SongNewBytes(int16_t titleLen) { return XAllocBytes((int16_t)(uint16_t)(SONG_FIXED + Len(titleLen) + 1)); }
+uint64_t SongNewBytes(int16_t titleLen)
+{
+    return XAllocBytes((int16_t)(uint16_t)(SONG_FIXED + Len(titleLen) + 1));
+}
 
 HArtist ArtistNew(int16_t nameLen)
 {

@@ -7,9 +7,9 @@
 // BaDiskFree. When the current directory takes no new file (full or
 // read-only) it is made the same way in the temporary directory ($TMPDIR,
 // else /tmp). BaDiskNew returns null when the record, the window or the
-// file cannot be had in either, leaving nothing behind. A failed seek, read, write or resize
-// later sets ioFailed, which stays set; the caller checks it before
-// trusting what it read back. Items never set read as 0.
+// file cannot be had in either, leaving nothing behind. A failed seek,
+// read, write or resize later sets ioFailed, which stays set; the caller
+// checks it before trusting what it read back. Items never set read as 0.
 // Set and Get fail the assertion "index < ba->itemCnt" (bigarray, 492 and
 // 504) for an index outside 0 .. itemCnt - 1.
 #ifndef SPW_STORE_DISKARRAY_H
