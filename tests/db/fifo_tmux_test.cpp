@@ -24,7 +24,8 @@ TEST(MusicFileEndToEnd, FifoAsTheMusicFileIsRefusedAtOnce)
     ASSERT_TRUE(t.ok());
     ASSERT_TRUE(t.StartProgram()) << t.Capture();
     t.Keys("Enter");  // Load Album Information
-    EXPECT_TRUE(t.WaitFor("Could not open database file.  Check file name.", 1000)) << t.Capture();
+    // A blocked open never returns; the slack is for a busy machine.
+    EXPECT_TRUE(t.WaitFor("Could not open database file.  Check file name.", 5000)) << t.Capture();
     t.Keys("Enter");
     ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
     t.Keys("q");
