@@ -46,6 +46,9 @@ static StrField titleFieldData[2];
 static Label tapeLabels[TAPE_ROWS];
 static StrField tapeFieldData[TAPE_ROWS][2];
 static bool fieldsTyped; // the first layout of the run has typed the lines
+// The last layout was refused: the song lines may show an older selection,
+// so until a layout succeeds each acts as the text it shows.
+static bool tapeStale;
 
 // --- forms -----------------------------------------------------------------
 
@@ -216,6 +219,7 @@ void ArrangeClearTape()
             lineState[r][s] = LINE_EMPTY;
             lineText[r][s][0] = '\0';
         }
+    tapeStale = false;
 }
 
 // "title mmm:ss" in TAPE_LINE_WIDTH columns; a time of 1000 minutes or more
@@ -236,7 +240,9 @@ void ArrangeLayout()
         t[j] = (uint16_t)GetSongTime(SelectedSong(j));
         if (t[j] == 0) {
             MsgError("The length of one of the selected songs is unknown");
-            // The old lines stay; their boundaries must still name entries.
+            // The old lines stay, but no longer name the selection's songs;
+            // their boundaries must still name entries.
+            tapeStale = true;
             for (int i = 1; i < 3; i++)
                 if (sideStart[i] > cnt)
                     sideStart[i] = (int16_t)cnt;
@@ -244,6 +250,7 @@ void ArrangeLayout()
         }
     }
     fieldsTyped = true;
+    tapeStale = false;
 
     int32_t cap = config.tapeLen / 2;
     int32_t gap = config.songGap;
@@ -355,7 +362,7 @@ void ArrangeOptimize(int16_t)
 
 static int CardSong(int32_t index, char *title, char *artist, uint16_t *time)
 {
-    if (index < 0 || index >= SelectedCount())
+    if (tapeStale || index < 0 || index >= SelectedCount())
         return 0;
     HSong song = SelectedSong(index);
     GetSongTitle(song, title, CARD_TEXT_SIZE);
@@ -448,7 +455,7 @@ void ClipCut(Field *field)
     node->state = lineState[r][s];
     snprintf(node->text, sizeof node->text, "%s", lineText[r][s]);
     if (node->state == LINE_SONG) {
-        if (k < SelectedCount()) {
+        if (!tapeStale && k < SelectedCount()) {
             node->song = SelectedSong(k);
             GetSongTitle(node->song, node->songTitle, sizeof node->songTitle);
             node->songTime = GetSongTime(node->song);
@@ -528,7 +535,9 @@ void ArrangeRebalance(Window *w)
     int32_t cap = config.tapeLen / 2;
     int moved = 0;
 
-    if (sumA < cap) {
+    if (tapeStale) {
+        // The lines name no songs of the selection: nothing to balance.
+    } else if (sumA < cap) {
         // Pull lines from the top of side B, no more than side A has room for.
         while (moved < TAPE_ROWS - a && sideStart[1] < sideStart[2] && lineState[0][1] != LINE_EMPTY) {
             int32_t len = EntryLength(sideStart[1]);

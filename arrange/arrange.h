@@ -7,8 +7,10 @@
 // The tape-line data lives for the whole run. After a layout, side A's song
 // lines show selectList entries sideStart[0] .. sideStart[1] - 1 from the top,
 // side B's sideStart[1] .. sideStart[2] - 1. Nothing here reads selectList at
-// or past selectCnt: after a refused layout, song lines that name no entry any
-// more act as text lines.
+// or past selectCnt. After a refused layout the lines may show an older
+// selection: until a layout succeeds, every song line acts as the text it
+// shows for the insert card and the line edits (a cut takes no song out of
+// the selection, and the rebalance moves no line).
 //
 // The clipboard of cut lines is a stack (last cut, first pasted) that lives
 // across visits until ArrangeClearTape. Cutting a song line takes its song

@@ -50,12 +50,16 @@ std::string Blanks(int n)
     return std::string(n > 0 ? (size_t)n : 0, ' ');
 }
 
-// Text cut or padded to width, left- or right-aligned.
+// Text cut or padded to width, left- or right-aligned; control bytes print
+// as blanks, so a text never sends printer commands.
 std::string Fit(const char *text, int width, bool right = false)
 {
     if (width < 0)
         width = 0;
     std::string s(text, strnlen(text, (size_t)width));
+    for (char &ch : s)
+        if ((unsigned char)ch < 32 || ch == 127)
+            ch = ' ';
     std::string pad = Blanks(width - (int)s.size());
     return right ? pad + s : s + pad;
 }

@@ -9,7 +9,8 @@
 // song lookup by selection-list index; an index that names no song (after a
 // refused layout the lines can outlive the selection) prints the line's own
 // text instead. Every printed line is the card's width W (printer strings
-// take no column), also for song times of 100 minutes or more.
+// take no column), also for song times of 100 minutes or more. Control bytes
+// of titles, artists and lines print as blanks.
 #ifndef SPW_ARRANGE_CARD_H
 #define SPW_ARRANGE_CARD_H
 

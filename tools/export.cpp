@@ -13,6 +13,7 @@
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
+#include "tools/report.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
 #include "ui/keys.h"
@@ -239,6 +240,11 @@ void ExportToDbase()
 
     if (ExportCompleteName(exportFileName, EXPORT_NAME_SIZE) != 0) {
         MsgError("The file could not be created.  Check the file name.");
+        FarRelease(cols);
+        return;
+    }
+    if (IsProgramFile(exportFileName)) {
+        MsgError(programFileRefused);
         FarRelease(cols);
         return;
     }

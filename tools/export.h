@@ -8,7 +8,8 @@
 // writes the table, telling the user every outcome. An existing file is
 // replaced only after the user agrees, only when it is a table with the
 // expected columns, and only by a complete table: the old file is set
-// aside until the new one is written and put back when that fails.
+// aside until the new one is written and put back when that fails. A name
+// that leads to one of the program's own files (IsProgramFile) is refused.
 //
 // Columns: ALBUMNUM N6, ALBUMTITLE C50, ARTIST C50, MEDIA C8, then one
 // column per user field in use (menu fields C14, character fields C26,

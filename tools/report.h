@@ -11,7 +11,8 @@
 // compressed font is confirmed first), then the normal font and a form
 // feed at the end; a file gets only the lines. A file is written to a
 // temporary file beside it and replaces the old one only when complete;
-// a file that cannot be opened or written is reported.
+// a file that cannot be opened or written is reported, and so is a target
+// that is one of the program's own files or not a regular file.
 //
 // The field comparators take two item handles (albums, or songs in "Song
 // titles only") and return a value whose sign gives the order; they are
@@ -96,5 +97,12 @@ void ReportSetWidths();
 char *ReportFieldText(int16_t field, uint32_t item, char *buf, int16_t n);
 // Prints one item through out (null: only counts) and returns its width.
 int16_t PrintReportItem(ReportWriteFunc out, uint32_t item);
+
+// True when path leads to a file the program keeps: the configured music
+// file, "SAMPLE.MUS" or "spoolws.cfg" (by device and inode, so another
+// spelling or a link counts too). A report or an export never writes there;
+// programFileRefused is the error text.
+bool IsProgramFile(const char *path);
+extern const char programFileRefused[];
 
 #endif

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "db/db.h"
 #include "db/query.h"
+#include "platform/files.h"
 #include "platform/printer.h"
 #include "shell/config.h"
 #include "shell/startup.h"
@@ -279,17 +279,24 @@ static void Text(ReportWriteFunc out, const char *text)
     out(text, strlen(text));
 }
 
+// A text with its control bytes as blanks (a printer takes them for
+// commands), then blanks up to width.
 static void Padded(ReportWriteFunc out, const char *text, int width)
 {
-    size_t len = strlen(text);
-    out(text, len);
+    size_t len = strlen(text), from = 0;
+    for (size_t i = 0; i < len; i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c >= 32 && c != 127) continue;
+        if (i > from) out(text + from, i - from);
+        out(" ", 1);
+        from = i + 1;
+    }
+    if (len > from) out(text + from, len - from);
     if ((int)len < width) Spaces(out, width - (int)len);
 }
 
 int16_t PrintReportItem(ReportWriteFunc out, uint32_t item)
 {
-    BigArray *songs = BaLongNew(ALBUM_MAX_SONGS);
-    if (songs == nullptr) OutOfMemory("report", 487);
     if (out == nullptr) prevReportItem = 0;
 
     int width = 0, indent = 0, titleIndent = -1;
@@ -331,7 +338,7 @@ int16_t PrintReportItem(ReportWriteFunc out, uint32_t item)
         ReportFieldText(reportFieldIds[1], item, text, TEXT_BUF);
         if (out) {
             Spaces(out, indent);
-            Text(out, text);
+            Padded(out, text, 0);
             Text(out, "\r\n");
         }
         width += indent + fieldWidth;
@@ -343,9 +350,9 @@ int16_t PrintReportItem(ReportWriteFunc out, uint32_t item)
         if (songsWidth > width) width = songsWidth;
         if (out) {
             HArtist sole = GetAlbumSoleArtist(HAlbum{item});
-            int16_t cnt = FillAlbumSongs(songs, HAlbum{item});
-            for (int16_t i = 0; i < cnt; i++) {
-                HSong song = HSong{BaLongGet(songs, i)};
+            // Every song in track order: a merged or loaded album can hold
+            // more than the album form's hundred.
+            for (HSong song = IGetAlbumFirstSong(HAlbum{item}); XVerify(song); song = IGetSongNextSongOnAlbum(song)) {
                 Spaces(out, songIndent);
                 Padded(out, GetSongTitle(song, text, TEXT_BUF), songTitleWidth);
                 Spaces(out, 3);
@@ -353,7 +360,7 @@ int16_t PrintReportItem(ReportWriteFunc out, uint32_t item)
                 HArtist artist = GetSongArtist(song);
                 if (artist.h != sole.h) {
                     Spaces(out, 3);
-                    Text(out, ArtistText(artist, text, TEXT_BUF));
+                    Padded(out, ArtistText(artist, text, TEXT_BUF), 0);
                 }
                 Text(out, "\r\n");
             }
@@ -362,14 +369,14 @@ int16_t PrintReportItem(ReportWriteFunc out, uint32_t item)
     }
 
     if (out) prevReportItem = item;
-    BaLongFree(songs);
     return Clamp16(width);
 }
 
 // --- the output ----------------------------------------------------------------
 
 // A report file is written to a temporary file beside it and renamed over
-// the name only when complete; a device or FIFO is written directly.
+// the name only when complete; anything but a regular file (a device, a
+// FIFO, a directory) is refused, so the open never blocks.
 static FILE *reportFile = nullptr;
 static std::string reportTarget, reportTemp;
 
@@ -390,15 +397,7 @@ static bool ReportFileOpen(const char *name)
     if (name[0] == '\0') return false;
     struct stat st;
     bool exists = stat(name, &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return false;
-    if (exists && !S_ISREG(st.st_mode)) {
-        int fd = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return false;
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        reportFile = fdopen(fd, "wb");
-        if (reportFile == nullptr) close(fd);
-        return reportFile != nullptr;
-    }
+    if (exists && !S_ISREG(st.st_mode)) return false;
     if (exists && access(name, W_OK) != 0) return false;
     if (!exists && errno != ENOENT) return false;
 
@@ -445,6 +444,19 @@ static void PrinterString(const char *s)
     PrinterWrite(s, strnlen(s, CONFIG_PRINTER_SIZE));
 }
 
+// --- files the program keeps ---------------------------------------------------
+
+const char programFileRefused[] = "The program uses this file.  Choose another file name.";
+
+bool IsProgramFile(const char *path)
+{
+    static const char *const own[] = {"SAMPLE.MUS", "spoolws.cfg"};
+    if (FileSame(path, config.musicFile)) return true;
+    for (const char *name : own)
+        if (FileSame(path, name)) return true;
+    return false;
+}
+
 // --- F4 ------------------------------------------------------------------------
 
 void PrintReport(int16_t)
@@ -455,8 +467,9 @@ void PrintReport(int16_t)
     if (fromForm) ReportKeepPrintTo();
 
     bool toPrinter = printTo == 1;
-    if (!toPrinter && !ReportFileOpen(reportFileName)) {
-        MsgError("The file could not be opened.  Check the file name.");
+    bool kept = !toPrinter && IsProgramFile(reportFileName);
+    if (kept || (!toPrinter && !ReportFileOpen(reportFileName))) {
+        MsgError(kept ? programFileRefused : "The file could not be opened.  Check the file name.");
         reportDone = 0;
         reportForm.first = reportFileField;
         if (reportFormWindow) WinSelect(reportFormWindow);

@@ -226,4 +226,20 @@ TEST_F(CardTest, SongLinesPastTheSelectionPrintAsText)
         EXPECT_EQ((int)l.size(), CardWidth()) << l;
 }
 
+TEST_F(CardTest, ControlBytesPrintAsBlanks)
+{
+    songs = {{"Esc\x1b" "Song", "Art\x07ist", 60}};
+    Use({16, 6, CHARSET_ASCII, 1, 1});
+    strcpy(titleLine1, "Summer\x1b" "Mix");
+    strcpy(titleLine2, "\x7f" "1994\x0c");
+    Songs(0, 0, 1);
+    Text(1, 0, "Note\x01" "x");
+    std::string card = Build();
+    for (const std::string &l : Lines(card))
+        for (char ch : l)
+            EXPECT_TRUE((unsigned char)ch >= 32 && ch != 127) << l;
+    for (const char *shown : {"Summer Mix", " 1994 ", "Esc Song", "Art ist", "Note x"})
+        EXPECT_NE(card.find(shown), std::string::npos) << shown;
+}
+
 } // namespace

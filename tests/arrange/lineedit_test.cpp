@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "select/select.h"
 #include "shell/screen.h"
+#include "support/tempdir.h"
 #include "ui/formrig.h"
 #include "ui/msgbox.h"
 
@@ -306,6 +307,45 @@ TEST_F(TapeEditTest, LinesOfARefusedLayoutNeverReachPastTheSelection)
     EXPECT_LE(sideStart[2], 1);
     EXPECT_EQ(lineState[2][A], LINE_TEXT);
     EXPECT_TRUE(Shown(snapshots, "The length of one of the selected songs is unknown"));
+}
+
+TEST_F(TapeEditTest, AfterARefusedLayoutTheCardAndTheCutsTakeTheLinesAsShown)
+{
+    // a, b, c laid out; then a unselected and x (no time) selected: the
+    // layout is refused and the lines still show a, b, c.
+    StoreSongs({60, 61, 62, 0});
+    Select({0, 1, 2});
+    Run({KEY_ESC});
+    ASSERT_EQ(Side(A), "S0,S1,S2");
+    const std::string lineOfA = lineText[0][A];
+    Select({1, 2, 3});
+
+    config.printArtists = 1;
+    TempDir dir;
+    std::string path = dir.path() + "/card.prn";
+    setenv("SPOOLWS_PRINTER", path.c_str(), 1);
+    Run({' ', KEY_F4, KEY_ESC});
+    unsetenv("SPOOLWS_PRINTER");
+    std::vector<uint8_t> bytes = FileBytes(path);
+    std::string card(bytes.begin(), bytes.end());
+    // Each song line prints as the text it shows, nothing else.
+    for (const char *shown : {"S0", "S1", "S2"})
+        EXPECT_NE(card.find(shown), std::string::npos) << shown;
+    EXPECT_EQ(card.find("S3"), std::string::npos);
+    EXPECT_EQ(card.find("Artist"), std::string::npos);
+
+    // F5 on the line of a takes no song out of the selection; the line is
+    // cut as its text, and the other lines stay where they were.
+    Run({' ', KEY_DOWN, KEY_DOWN, KEY_F5, ' ', KEY_ESC});
+    EXPECT_EQ(Selection(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Clip(), "'" + lineOfA + "'");
+    EXPECT_EQ(Side(A), "S1,S2");
+
+    // Once x is gone the layout succeeds and the lines are songs again.
+    Select({1, 2});
+    Run({KEY_DOWN, KEY_DOWN, KEY_F5, KEY_ESC});
+    EXPECT_EQ(Selection(), (std::vector<int>{2}));
+    EXPECT_EQ(Clip(), "S1,'" + lineOfA + "'");
 }
 
 // Comments "<prefix><row>" on rows first .. last (from 0) of side s.

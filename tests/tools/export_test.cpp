@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "db/dbtest.h"
 #include "platform/clock.h"
 #include "platform/dbf.h"
+#include "shell/config.h"
 #include "shell/screen.h"
 #include "support/run.h"
 #include "support/tempdir.h"
@@ -247,6 +249,47 @@ TEST_F(ExportTest, NotATableIsNeverReplaced)
     screens.clear();
     Export("no-dir/x", {' '});
     EXPECT_TRUE(Shown("The file could not be created.  Check the file name."));
+}
+
+TEST_F(ExportTest, ProgramFilesAndOtherFilesThanTablesAreNeverTargets)
+{
+    Collection();
+    // The program's files, a table among them, by their names, another
+    // spelling and links; the completed name is what counts.
+    Export("music.dbf");
+    strcpy(config.musicFile, "MUSIC.DBF");
+    PutFile("SAMPLE.MUS", {'S', 2});
+    PutFile("spoolws.cfg", {'C', 2});
+    mkdir("SUB", 0777);
+    symlink("MUSIC.DBF", "LINK.DBF");
+    link("spoolws.cfg", "HARD.DBF");
+    const std::vector<uint8_t> music = FileBytes("MUSIC.DBF");
+    alarm(10); // a blocked open ends the test instead of hanging it
+    ASSERT_EQ(mkfifo("PIPE.DBF", 0666), 0);
+    struct Case {
+        const char *name;
+        const char *message;
+    } cases[] = {
+        {"music", "The program uses this file.  Choose another file name."},
+        {"./SUB/../music", "The program uses this file.  Choose another file name."},
+        {"link", "The program uses this file.  Choose another file name."},
+        {"hard", "The program uses this file.  Choose another file name."},
+        {"sample.mus", "The program uses this file.  Choose another file name."},
+        {"PIPE", "The file could not be created.  Check the file name."},
+    };
+    for (const Case &c : cases) {
+        screens.clear();
+        Export(c.name, {' '});
+        EXPECT_TRUE(Shown(c.message)) << c.name;
+        EXPECT_FALSE(Shown("Do you want to overwrite it?")) << c.name;
+        EXPECT_EQ(FileBytes("MUSIC.DBF"), music) << c.name;
+        EXPECT_EQ(FileBytes("SAMPLE.MUS"), (std::vector<uint8_t>{'S', 2})) << c.name;
+        EXPECT_EQ(FileBytes("spoolws.cfg"), (std::vector<uint8_t>{'C', 2})) << c.name;
+    }
+    alarm(0);
+    struct stat st;
+    ASSERT_EQ(lstat("PIPE.DBF", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ExportTest, WriteFailureIsReportedAndKeepsTheOldTable)

@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "db/dbtest.h"
+#include "shell/config.h"
 #include "shell/screen.h"
 #include "support/tempdir.h"
 #include "tools/report.h"
@@ -354,6 +358,94 @@ TEST_F(ReportTest, ExistingFileReplacedWhole)
     int entries = 0;
     for (auto &e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename() != "printer.out";
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ReportTest, ProgramFilesAreNeverTargets)
+{
+    Collection();
+    mkdir("sub", 0777);
+    PutFile("music.mus", {'M', 'U', 'S', 2});
+    PutFile("SAMPLE.MUS", {'S', 'M', 'P', 3});
+    PutFile("spoolws.cfg", {'C', 'F', 'G', 2});
+    symlink("music.mus", "link.txt");
+    link("spoolws.cfg", "hard.txt");
+    strcpy(config.musicFile, "music.mus");
+    const std::vector<uint8_t> music = FileBytes("music.mus"), sample = FileBytes("SAMPLE.MUS"),
+                               cfg = FileBytes("spoolws.cfg");
+    for (const char *name : {"music.mus", "./sub/../music.mus", "link.txt", "SAMPLE.MUS", "spoolws.cfg",
+                             "hard.txt"}) {
+        snprintf(reportFileName, sizeof reportFileName, "%s", name);
+        ASSERT_TRUE(RunScreen({'A', KEY_F4, ' ', KEY_ESC})) << name;
+        EXPECT_TRUE(Shown("The program uses this file.  Choose another file name.")) << name;
+        EXPECT_EQ(curField, &reportForm.fields[reportForm.fieldCnt - 1]) << name;
+        EXPECT_EQ(FileBytes("music.mus"), music) << name;
+        EXPECT_EQ(FileBytes("SAMPLE.MUS"), sample) << name;
+        EXPECT_EQ(FileBytes("spoolws.cfg"), cfg) << name;
+    }
+    // The music file named by another spelling in the configuration.
+    strcpy(config.musicFile, "sub/../music.mus");
+    strcpy(reportFileName, "music.mus");
+    ASSERT_TRUE(RunScreen({'A', KEY_F4, ' ', KEY_ESC}));
+    EXPECT_TRUE(Shown("The program uses this file.  Choose another file name."));
+    EXPECT_EQ(FileBytes("music.mus"), music);
+    struct stat st;
+    ASSERT_EQ(lstat("link.txt", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // Any other name is written as usual.
+    strcpy(reportFileName, "music.txt");
+    ASSERT_TRUE(RunScreen({'A', KEY_F4}));
+    EXPECT_EQ(ReadAll("music.txt"), "Abbey Road\r\nBlue      \r\nEmpty     \r\nMixed Tape\r\n");
+}
+
+TEST_F(ReportTest, OnlyARegularFileIsATarget)
+{
+    Collection();
+    alarm(10); // a blocked open or write ends the test instead of hanging it
+    ASSERT_EQ(mkfifo("pipe", 0666), 0);
+    int reader = open("pipe", O_RDONLY | O_NONBLOCK); // a writer could open it
+    ASSERT_GE(reader, 0);
+    mkdir("dir", 0777);
+    for (const char *name : {"pipe", "/dev/null", "dir"}) {
+        screens.clear();
+        snprintf(reportFileName, sizeof reportFileName, "%s", name);
+        ASSERT_TRUE(RunScreen({'A', KEY_F4, ' ', KEY_ESC})) << name;
+        EXPECT_TRUE(Shown("The file could not be opened.  Check the file name.")) << name;
+    }
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0); // nothing was written into the FIFO
+    close(reader);
+    alarm(0);
+}
+
+TEST_F(ReportTest, AlbumOfMoreThanAHundredSongsPrintsThemAll)
+{
+    std::vector<std::string> titles;
+    std::vector<SongSpec> specs;
+    for (int i = 0; i < 101; i++) titles.push_back("Song " + std::to_string(1000 + i));
+    for (int i = 0; i < 101; i++) specs.push_back({titles[i].c_str(), 60, "Artist", (int16_t)(i + 1)});
+    StoreAlbum("Big", MEDIA_CD, specs);
+    Print(REPORT_ALBUMS_AND_SONGS, {TITLE});
+    std::string expect = "Big\r\n";
+    for (int i = 0; i < 101; i++) expect += "   " + titles[i] + "    1:00\r\n";
+    EXPECT_EQ(ReadAll("report.txt"), expect + "\r\n");
+}
+
+TEST_F(ReportTest, ControlBytesPrintAsBlanks)
+{
+    strcpy(userFields.fieldName[2], "Label");
+    userFields.charFieldUsed[0] = 1;
+    StoreAlbum("Mix\x1b" "E", MEDIA_CD, {{"Song\x07", 60, "One\x7f", 1}, {"\x0cTwo", 61, "Two\x1b", 2}},
+               "Lab\x0e");
+    printTo = 1;
+    // Heading, title alone, song titles and artists.
+    Print(REPORT_ALBUMS_AND_SONGS, {5, NONE});
+    EXPECT_EQ(ReadAll(printerPath), "\x12\x1bH"
+                                    "Lab \r\n"
+                                    "   Mix E\r\n"
+                                    "      Song     1:00   One \r\n"
+                                    "       Two     1:01   Two \r\n"
+                                    "\r\n"
+                                    "\x12\x1bH\f");
 }
 
 } // namespace
