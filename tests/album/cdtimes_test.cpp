@@ -3,7 +3,10 @@
 #include "album/albumtest.h"
 
 #include "platform/clock.h"
+#include "support/fifo.h"
 #include "support/tempdir.h"
+
+#include <sys/stat.h>
 
 using namespace albumtest;
 
@@ -66,6 +69,14 @@ TEST_F(CdTest, NoDriveOrNoDisc)
     std::ofstream(dir.path() + "/junk.cue") << "this is not a cue sheet\n";
     setenv("SPOOLWS_CDROM", (dir.path() + "/junk.cue").c_str(), 1);
     EXPECT_EQ(CdReadTrackTimes(len, 100), 0);
+    // A FIFO is no disc, and reading it must not wait for a writer.
+    std::string fifo = dir.path() + "/fifo.cue";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    setenv("SPOOLWS_CDROM", fifo.c_str(), 1);
+    EXPECT_EQ(CdPresent(), 1);
+    uint16_t n = 99;
+    EXPECT_TRUE(ReturnsPromptly(fifo, [&] { n = CdReadTrackTimes(len, 100); }));
+    EXPECT_EQ(n, 0);
 }
 
 TEST_F(CdTest, DriverRefusesBadRequests)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "helptext/helpblock.h"
@@ -10,6 +11,8 @@
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
+#include "support/fifo.h"
+#include "support/run.h"
 #include "support/tempdir.h"
 #include "support/tmux.h"
 #include "ui/keys.h"
@@ -124,6 +127,10 @@ TEST(HelpBlock, DamagedOrMissingBlocks)
     }
     Lines got;
     EXPECT_EQ(HelpReadTopic("no-such-file", 0, &got), HELP_READ_NO_FILE);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    int fifoResult = -1;
+    EXPECT_TRUE(ReturnsPromptly("fifo", [&] { fifoResult = HelpReadTopic("fifo", 0, &got); }));
+    EXPECT_EQ(fifoResult, HELP_READ_NO_FILE);
     std::ofstream("prog", std::ios::binary).write(good.data(), (std::streamsize)good.size());
     EXPECT_EQ(HelpReadTopic("prog", 12, &got), HELP_READ_DAMAGED);
     EXPECT_EQ(HelpReadTopic("prog", 0, &got), HELP_READ_OK);
