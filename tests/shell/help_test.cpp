@@ -306,4 +306,28 @@ TEST(HelpProgram, FoundWhenStartedByABareNameFromPath)
     EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
 }
 
+// A rebuild or an upgrade replaces the file of the running program: help
+// still comes from the executable that runs.
+TEST(HelpProgram, FoundAfterTheExecutableIsReplaced)
+{
+    TempDir dir;
+    Shell("cp '" + std::string(SPW_BINARY) + "' '" + dir.path() + "/spoolws'");
+    TmuxSession t(dir.path());
+    ASSERT_TRUE(t.ok());
+    t.Command("./spoolws; echo EXIT:$?");
+    ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
+    // A new file renamed over the old name, as a build or package manager does.
+    std::ofstream(dir.path() + "/new") << "not the program\n";
+    ASSERT_EQ(rename((dir.path() + "/new").c_str(), (dir.path() + "/spoolws").c_str()), 0);
+    t.Keys("F1");
+    ASSERT_TRUE(t.WaitFor("SPOOLWISE - MAIN MENU")) << t.Capture();
+    std::string screen = t.Capture();
+    EXPECT_NE(screen.find(" Help "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Help is not available"), std::string::npos) << screen;
+    t.Keys("Escape");
+    ASSERT_TRUE(t.WaitFor("Spoolwise 3.0b")) << t.Capture(); // the main menu again
+    t.Keys("q");
+    EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+}
+
 } // namespace
