@@ -589,7 +589,13 @@ static void OpenScreen(bool editing)
     else
         status = cd ? " F2 - New album  F5 - Cut  F6 - Paste  F7 - Insert  F9 - Read CD  Esc - Exit "
                     : " F1 - Help  F2 - New album  F5 - Cut  F6 - Paste  F7 - Insert  Esc - Exit ";
-    WinCaption(albumWindow, CAPTION_BOTTOM, ALIGN_LEFT, wa, status, 0);
+    // Cut to the border between the corners: the longest text (a new album
+    // with a drive) is one character wider, its closing blank.
+    char cut[ALBUM_FORM_WIDTH + 1];
+    size_t len = strnlen(status, ALBUM_FORM_WIDTH);
+    memcpy(cut, status, len);
+    cut[len] = '\0';
+    WinCaption(albumWindow, CAPTION_BOTTOM, ALIGN_LEFT, wa, cut, 0);
     KeyBind("/C", cd ? ReadCDTimes : nullptr);
     if (!editing)
         KeyBind("/<", AlbumNewKey);
