@@ -53,6 +53,33 @@ static const char *menuItems[2][USER_MENU_CHOICES];
 static char userLabel[4][USER_FIELD_NAME_SIZE + 1];
 static char lineNumber[ALBUM_LINES][4];
 
+// The media and menu values as loaded, and the item each choice field was
+// given for them: while a field still holds that item the loaded value is
+// stored, so a value the field has no item for (0, 256, -1) survives the
+// form. A picked item is never above the 10 a menu can have.
+static int16_t loadedValue[3];
+static uint8_t loadedItem[3];
+static ChoiceField *const valueChoice[3] = {&mediaChoice, &menuField1Choice, &menuField2Choice};
+
+// An item no choice field has: it shows as blank.
+enum { NO_ITEM = 255 };
+
+static void LoadChoice(int k, int16_t value)
+{
+    loadedValue[k] = value;
+    loadedItem[k] = value >= 1 && value <= NO_ITEM ? (uint8_t)value : (uint8_t)NO_ITEM;
+    valueChoice[k]->selected = loadedItem[k];
+}
+
+// The value to store for choice field k.
+static int16_t ChoiceValue(int k)
+{
+    uint8_t item = valueChoice[k]->selected;
+    if (item == loadedItem[k])
+        return loadedValue[k];
+    return item == 0 ? 1 : item;
+}
+
 static const char SINGLE_TITLE_45[] = "[45]";
 static const char SINGLE_TITLE_3IN[] = "[3\" CD]";
 
@@ -258,8 +285,9 @@ int AlbumFormLoad(HAlbum album)
         charField1Text[0] = charField2Text[0] = '\0';
         for (int k = 0; k < ALBUM_LINES; k++)
             ClearLine(k);
-        mediaChoice.selected = MEDIA_CD;
-        menuField1Choice.selected = menuField2Choice.selected = 1;
+        LoadChoice(0, MEDIA_CD);
+        LoadChoice(1, 1);
+        LoadChoice(2, 1);
         return 1;
     }
 
@@ -278,9 +306,9 @@ int AlbumFormLoad(HAlbum album)
         albumTitleText[0] = '\0';
     GetAlbumCharField(album, 1, charField1Text, CHAR_FIELD_SIZE);
     GetAlbumCharField(album, 2, charField2Text, CHAR_FIELD_SIZE);
-    mediaChoice.selected = (uint8_t)GetAlbumMedia(album);
-    menuField1Choice.selected = (uint8_t)GetAlbumMenuField(album, 1);
-    menuField2Choice.selected = (uint8_t)GetAlbumMenuField(album, 2);
+    LoadChoice(0, GetAlbumMedia(album));
+    LoadChoice(1, GetAlbumMenuField(album, 1));
+    LoadChoice(2, GetAlbumMenuField(album, 2));
     HArtist sole = GetAlbumSoleArtist(album);
     GetArtistName(sole, albumArtistText, TITLE_SIZE);
     albumArtistText[TITLE_SIZE - 1] = '\0';
@@ -346,7 +374,7 @@ static int TextValue(const char *s)
 
 static int Media()
 {
-    return mediaChoice.selected == 0 ? 1 : mediaChoice.selected;
+    return ChoiceValue(0);
 }
 
 static bool IsSingle(int media)
@@ -409,8 +437,7 @@ void AlbumFormStore(HAlbum album)
         snprintf(title, sizeof title, "[%s]", mediaName[media - 1]);
     else
         snprintf(title, sizeof title, "%s", albumTitleText);
-    HAlbum added = AddAlbum(title, charField1Text, charField2Text, (int16_t)media,
-                            menuField1Choice.selected, menuField2Choice.selected);
+    HAlbum added = AddAlbum(title, charField1Text, charField2Text, (int16_t)media, ChoiceValue(1), ChoiceValue(2));
 
     HArtist albumArtist = {0};
     if (albumArtistText[0] != '\0') {
@@ -562,7 +589,13 @@ static void OpenScreen(bool editing)
     else
         status = cd ? " F2 - New album  F5 - Cut  F6 - Paste  F7 - Insert  F9 - Read CD  Esc - Exit "
                     : " F1 - Help  F2 - New album  F5 - Cut  F6 - Paste  F7 - Insert  Esc - Exit ";
-    WinCaption(albumWindow, CAPTION_BOTTOM, ALIGN_LEFT, wa, status, 0);
+    // Cut to the border between the corners: the longest text (a new album
+    // with a drive) is one character wider, its closing blank.
+    char cut[ALBUM_FORM_WIDTH + 1];
+    size_t len = strnlen(status, ALBUM_FORM_WIDTH);
+    memcpy(cut, status, len);
+    cut[len] = '\0';
+    WinCaption(albumWindow, CAPTION_BOTTOM, ALIGN_LEFT, wa, cut, 0);
     KeyBind("/C", cd ? ReadCDTimes : nullptr);
     if (!editing)
         KeyBind("/<", AlbumNewKey);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 enum { TRANSFER_SLOTS = 4 };
@@ -85,10 +86,15 @@ static void SetStatus(uint8_t *request, uint16_t status)
     request[4] = (uint8_t)(status >> 8);
 }
 
-// Opens a device or an image with the driver that reads it.
+// Opens a device or an image with the driver that reads it. Only a block
+// device or a regular file is handed over: libcdio's blocking opens would
+// wait for good on a FIFO.
 static CdIo_t *OpenSource(const std::string &src)
 {
     const char *s = src.c_str();
+    struct stat st;
+    if (stat(s, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)))
+        return nullptr;
     char *bin = cdio_is_cuefile(s);
     if (bin != nullptr) {
         free(bin);

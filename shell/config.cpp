@@ -1,6 +1,7 @@
 // Configuration block and "spoolws.cfg".
 #include "shell/config.h"
 
+#include "platform/files.h"
 #include "ui/msgbox.h"
 
 #include <cstdio>
@@ -108,7 +109,8 @@ static void SanitizeConfig()
 
 void ConfigRead()
 {
-    FILE *f = fopen(CONFIG_FILE, "rb");
+    // Anything but a regular file (a FIFO would block) counts as no file.
+    FILE *f = FileOpenRead(CONFIG_FILE);
     if (!f) {
         // Default path: the current directory and the built-in name.
         char dir[CONFIG_PATH_SIZE - 2 - (int)sizeof DEFAULT_MUSIC_FILE + 1];

@@ -233,13 +233,14 @@ static int FieldNumber(const char *text)
 }
 
 // Could the program write the music file at this path? Looks without
-// touching anything: an existing file must be writable, a new one needs a
-// writable directory.
+// touching anything: an existing file must be a writable regular file (a
+// FIFO or a device would block the load or be renamed over), a new one
+// needs a writable directory.
 static bool MusicFileUsable(const char *path)
 {
     if (path[0] == '\0') return false;
     struct stat st;
-    if (stat(path, &st) == 0) return !S_ISDIR(st.st_mode) && access(path, W_OK) == 0;
+    if (stat(path, &st) == 0) return S_ISREG(st.st_mode) && access(path, W_OK) == 0;
     if (errno != ENOENT) return false;
 
     const char *slash = strrchr(path, '/');

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
 #include "store/bigarray.h"
@@ -121,7 +122,7 @@ static void DropMarkers(const std::vector<std::string> &raw, std::vector<std::st
 
 int HelpReadTopic(const char *path, int16_t topic, std::vector<std::string> *lines)
 {
-    FILE *f = path != nullptr ? fopen(path, "rb") : nullptr;
+    FILE *f = path != nullptr ? FileOpenRead(path) : nullptr;
     if (f == nullptr)
         return HELP_READ_NO_FILE;
     std::vector<std::string> raw;

@@ -4,6 +4,7 @@
 #include "db/db.h"
 #include "platform/assert.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "shell/config.h"
 #include "shell/mainmenu.h"
 #include "shell/screen.h"
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -20,11 +22,20 @@ uint32_t xMemAtStart = 0;
 
 static char ownPath[PATH_MAX];
 
-// The executable the help text is read from: /proc/self/exe, else argv[0]
-// (often a bare name found on PATH), else "spoolws.exe".
+// The executable the help text is read from: /proc/self/exe itself, which
+// keeps reading the running executable after its file is replaced or
+// deleted; else the path it links to, else argv[0] (often a bare name found
+// on PATH), else "spoolws.exe".
 static void FindHelpFile(const char *argv0)
 {
-    ssize_t n = readlink("/proc/self/exe", ownPath, sizeof ownPath - 1);
+    static const char SELF[] = "/proc/self/exe";
+    int fd = FileOpenRegular(SELF, O_RDONLY);
+    if (fd >= 0) {
+        close(fd);
+        helpFile = SELF;
+        return;
+    }
+    ssize_t n = readlink(SELF, ownPath, sizeof ownPath - 1);
     if (n > 0) {
         ownPath[n] = 0;
         helpFile = ownPath;

@@ -3,7 +3,10 @@
 #include "album/albumtest.h"
 
 #include "platform/clock.h"
+#include "support/fifo.h"
 #include "support/tempdir.h"
+
+#include <sys/stat.h>
 
 using namespace albumtest;
 
@@ -66,6 +69,14 @@ TEST_F(CdTest, NoDriveOrNoDisc)
     std::ofstream(dir.path() + "/junk.cue") << "this is not a cue sheet\n";
     setenv("SPOOLWS_CDROM", (dir.path() + "/junk.cue").c_str(), 1);
     EXPECT_EQ(CdReadTrackTimes(len, 100), 0);
+    // A FIFO is no disc, and reading it must not wait for a writer.
+    std::string fifo = dir.path() + "/fifo.cue";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    setenv("SPOOLWS_CDROM", fifo.c_str(), 1);
+    EXPECT_EQ(CdPresent(), 1);
+    uint16_t n = 99;
+    EXPECT_TRUE(ReturnsPromptly(fifo, [&] { n = CdReadTrackTimes(len, 100); }));
+    EXPECT_EQ(n, 0);
 }
 
 TEST_F(CdTest, DriverRefusesBadRequests)
@@ -115,7 +126,7 @@ TEST_F(CdTest, ReadingTheDiscFillsTheLines)
     setenv("SPOOLWS_CDROM", cue.c_str(), 1);
     // Lines 1 and 2 get titles first; media LP (the menu's second item).
     Run(HAlbum{0}, K("Disc", {TAB}) + K("Band", {TAB, DOWN, ENTER}) + K("Intro", {DOWN}) + K("Two", {F9, ESC}));
-    EXPECT_TRUE(SeenText(" F2 - New album  F5 - Cut  F6 - Paste  F7 - Insert  F9 - Read CD  Esc - Exit "));
+    EXPECT_TRUE(SeenText(" F2 - New album  F5 - Cut  F6 - Paste  F7 - Insert  F9 - Read CD  Esc - Exit\xBC"));
     HAlbum a = FindAlbum("Disc");
     ASSERT_TRUE(XVerify(a));
     EXPECT_EQ(IGetAlbumMedia(a), MEDIA_CD);
@@ -142,6 +153,25 @@ TEST_F(CdTest, EmptyDriveShowsTheErrorAfterOneRetry)
     EXPECT_EQ(tickCalls, CD_RETRY_TICKS + 1);
     EXPECT_TRUE(SeenText("Unable to read CD drive; check your disc and try again."));
     EXPECT_EQ(albumCnt, 0);
+}
+
+// The status line stays inside the bottom border: the corner at column 78
+// of row 25 is kept in every case, with and without a drive.
+TEST_F(CdTest, StatusLineKeepsTheCorner)
+{
+    HAlbum album = StoreAlbum("Old", MEDIA_CD, {{"Song", 100, "Band", 1}});
+    for (const char *drive : {"", "/nonexistent/disc.cue"}) {
+        setenv("SPOOLWS_CDROM", drive, 1);
+        for (HAlbum a : {HAlbum{0}, album}) {
+            bool editing = XVerify(a) != 0;
+            Run(a, editing ? std::vector<int>{ESC, 'N'} : std::vector<int>{ESC});
+            ASSERT_FALSE(Seen().empty());
+            const std::string &screen = Seen()[0];
+            std::string bottom = screen.substr(24 * 81, 80);
+            EXPECT_EQ((uint8_t)bottom[0], 0xC8) << drive << editing;
+            EXPECT_EQ((uint8_t)bottom[77], 0xBC) << drive << editing << "\n" << bottom;
+        }
+    }
 }
 
 TEST_F(CdTest, WithoutADriveF9IsNotOffered)

@@ -2,6 +2,8 @@
 // album, validation, storing new and edited albums, and the clipboard.
 #include "album/albumtest.h"
 
+#include "db/db2.h"
+#include "support/tempdir.h"
 #include "ui/msgbox.h"
 
 using namespace albumtest;
@@ -330,6 +332,63 @@ TEST_F(FormTest, EditingAsksBeforeSaving)
     Run(album, K("New", {ESC, 'Y'}));
     EXPECT_EQ(Albums(), "New");
     EXPECT_EQ(AlbumSongs(FindAlbum("New")), "Song:1:100:Band");
+}
+
+// Media and menu values the form has no item for come back unchanged from
+// the form and its save, unless the user picks an item.
+TEST_F(FormTest, MediaAndMenuValuesAreKeptUnlessChanged)
+{
+    UseFields(2, 0); // both menus in use, two choices each
+    struct Case {
+        const char *title;
+        int16_t media, menu1, menu2;
+        std::vector<int> keys;
+        int16_t wantMedia, wantMenu1, wantMenu2;
+    } cases[] = {
+        // Tab through every choice field: each opens its menu, nothing is picked.
+        {"Through", 256, -1, 256, {TAB, TAB, TAB, TAB, TAB, ESC, 'Y'}, 256, -1, 256},
+        // Only drawn: media 0 stays 0.
+        {"Drawn", 0, 300, -300, {ESC, 'Y'}, 0, 300, -300},
+        {"Picked", 256, -1, 2, {TAB, TAB, ENTER, ENTER, TAB, ESC, 'Y'}, MEDIA_CD, 1, 2},
+    };
+    for (const Case &c : cases) {
+        HAlbum a = StoreAlbum(c.title, c.media, {{"Song", 100, "Band", 1}}, "", "", c.menu1, c.menu2);
+        Run(a, c.keys);
+        HAlbum b = FindAlbum(c.title);
+        ASSERT_TRUE(XVerify(b)) << c.title;
+        EXPECT_EQ(IGetAlbumMedia(b), c.wantMedia) << c.title;
+        EXPECT_EQ(IGetAlbumMenuField1(b), c.wantMenu1) << c.title;
+        EXPECT_EQ(IGetAlbumMenuField2(b), c.wantMenu2) << c.title;
+    }
+}
+
+// Menu values of 256 and -1 read from a music file are written back as
+// they were after the album went through the form.
+TEST_F(FormTest, MenuValuesFromAFileSurviveTheFormAndTheSave)
+{
+    TempDir dir;
+    auto reload = [this] {
+        SetUp();
+        strcpy(config.musicFile, "V.MUS");
+        std::string screens = ScreensAtKeys([] { LoadMusicFile("V.MUS"); }, {});
+        EXPECT_EQ(albumCnt, 1) << screens;
+        return FindAlbum("Kept");
+    };
+    UseFields(2, 0);
+    StoreAlbum("Kept", MEDIA_LP, {{"Song", 100, "Band", 1}}, "", "", 256, -1);
+    strcpy(config.musicFile, "V.MUS");
+    ASSERT_EQ(WriteMusicFile(), 1);
+    HAlbum a = reload();
+    ASSERT_TRUE(XVerify(a));
+    ASSERT_EQ(IGetAlbumMenuField1(a), 256);
+    Run(a, {TAB, TAB, TAB, TAB, TAB, ESC, 'Y'});
+    EXPECT_TRUE(dbChanged);
+    ASSERT_EQ(WriteMusicFile(), 1);
+    a = reload();
+    ASSERT_TRUE(XVerify(a));
+    EXPECT_EQ(IGetAlbumMedia(a), MEDIA_LP);
+    EXPECT_EQ(IGetAlbumMenuField1(a), 256);
+    EXPECT_EQ(IGetAlbumMenuField2(a), -1);
 }
 
 TEST_F(FormTest, ClipboardKeysOnTheForm)

@@ -1,6 +1,7 @@
 #include "shell/config.h"
 
 #include "platform/console.h"
+#include "support/fifo.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -66,6 +68,14 @@ TEST_F(ConfigTest, MissingFileGivesAbsoluteDefaultPath)
     EXPECT_EQ(config.tapeLen, 5400);
     EXPECT_EQ(config.songGap, 1);
     EXPECT_EQ(config.lpi, 6);
+}
+
+TEST_F(ConfigTest, FifoIsReadAsNoFile)
+{
+    ASSERT_EQ(mkfifo("spoolws.cfg", 0644), 0);
+    EXPECT_TRUE(ReturnsPromptly("spoolws.cfg", [] { ConfigRead(); }));
+    EXPECT_EQ(std::string(config.musicFile), dir.path() + "/SPOOLWS.MUS");
+    EXPECT_EQ(config.tapeLen, 5400);
 }
 
 TEST_F(ConfigTest, EmptyFileKeepsBareName)

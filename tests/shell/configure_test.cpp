@@ -378,8 +378,11 @@ TEST_F(ConfigureTest, BadMusicFileNamesAreRefused)
         {"missing directory", "nowhere/x.mus"},
         {"a file as directory", "sub/../spoolws.txt/x.mus"},
         {"read-only directory", "locked/x.mus"},
+        {"a FIFO", "pipe.mus"},
+        {"a device", "/dev/null"},
     };
     std::ofstream("spoolws.txt") << "x";
+    ASSERT_EQ(mkfifo("pipe.mus", 0644), 0);
     for (const Case &c : cases) {
         if (root && c.path == "locked/x.mus") continue; // root writes anywhere
         SetUp();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "helptext/helpblock.h"
@@ -10,6 +11,8 @@
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
+#include "support/fifo.h"
+#include "support/run.h"
 #include "support/tempdir.h"
 #include "support/tmux.h"
 #include "ui/keys.h"
@@ -124,6 +127,10 @@ TEST(HelpBlock, DamagedOrMissingBlocks)
     }
     Lines got;
     EXPECT_EQ(HelpReadTopic("no-such-file", 0, &got), HELP_READ_NO_FILE);
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    int fifoResult = -1;
+    EXPECT_TRUE(ReturnsPromptly("fifo", [&] { fifoResult = HelpReadTopic("fifo", 0, &got); }));
+    EXPECT_EQ(fifoResult, HELP_READ_NO_FILE);
     std::ofstream("prog", std::ios::binary).write(good.data(), (std::streamsize)good.size());
     EXPECT_EQ(HelpReadTopic("prog", 12, &got), HELP_READ_DAMAGED);
     EXPECT_EQ(HelpReadTopic("prog", 0, &got), HELP_READ_OK);
@@ -295,6 +302,30 @@ TEST(HelpProgram, FoundWhenStartedByABareNameFromPath)
     EXPECT_EQ(screen.find("Help is not available"), std::string::npos) << screen;
     t.Keys("Escape");
     ASSERT_TRUE(t.WaitFor("Save Database To Disk")) << t.Capture();
+    t.Keys("q");
+    EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+}
+
+// A rebuild or an upgrade replaces the file of the running program: help
+// still comes from the executable that runs.
+TEST(HelpProgram, FoundAfterTheExecutableIsReplaced)
+{
+    TempDir dir;
+    Shell("cp '" + std::string(SPW_BINARY) + "' '" + dir.path() + "/spoolws'");
+    TmuxSession t(dir.path());
+    ASSERT_TRUE(t.ok());
+    t.Command("./spoolws; echo EXIT:$?");
+    ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
+    // A new file renamed over the old name, as a build or package manager does.
+    std::ofstream(dir.path() + "/new") << "not the program\n";
+    ASSERT_EQ(rename((dir.path() + "/new").c_str(), (dir.path() + "/spoolws").c_str()), 0);
+    t.Keys("F1");
+    ASSERT_TRUE(t.WaitFor("SPOOLWISE - MAIN MENU")) << t.Capture();
+    std::string screen = t.Capture();
+    EXPECT_NE(screen.find(" Help "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Help is not available"), std::string::npos) << screen;
+    t.Keys("Escape");
+    ASSERT_TRUE(t.WaitFor("Spoolwise 3.0b")) << t.Capture(); // the main menu again
     t.Keys("q");
     EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
 }
