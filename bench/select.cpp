@@ -1,8 +1,10 @@
-// Keys of the Select Songs screen on a collection at the store's capacity
-// (2,500 albums, 50,000 songs, 7,000 artists): the fills of a view switch
-// and of the time sort, a bar move in panel 0 (which refills the detail
-// panels), the focus moving on, paging through the list, and a search that
-// finds nothing. Each should answer well within 50 ms.
+// Keys of the Select Songs screen on two collections of the store's
+// capacity (2,500 albums, 50,000 songs): "coll" 0 has 7,000 artists, "coll"
+// 1 one artist with every album. Measured: the fills of a view switch and
+// of the time sort, a bar move in panel 0 (which refills the detail
+// panels), the focus moving on and coming back to panel 0, paging through
+// the list, and a search that finds nothing. Each should answer within
+// 20 ms.
 #include <benchmark/benchmark.h>
 
 #include "collection.h"
@@ -28,41 +30,63 @@
 
 namespace {
 
-// The collection loaded and the four panels open, once.
-void Ready()
+// Collection coll loaded (the other one cleared first) and the four
+// panels open.
+void Ready(int64_t coll)
 {
-    static bool ready = false;
-    if (ready) return;
-    ready = true;
-    if (!getenv("SPOOLWS_XMS_KB")) setenv("SPOOLWS_XMS_KB", "16384", 1);
+    static int loaded = -1;
+    if (loaded == coll) return;
+    if (loaded < 0) {
+        if (!getenv("SPOOLWS_XMS_KB")) setenv("SPOOLWS_XMS_KB", "16384", 1);
+        ConUseVirtual();
+        int16_t mono = 0;
+        ScreenInit(&mono);
+        if (!XInit()) abort();
+        xMemAtStart = XMemLeft();
+        ConfigDefaults();
+        SelectOpenWindows();
+    } else {
+        prevPanel = -1;
+        for (int i = 0; i < 3; i++) {
+            if (selectPanel[i].items != nullptr) BaLongFree(selectPanel[i].items);
+            selectPanel[i].items = nullptr;
+            selectPanel[i].count = 0;
+        }
+        dbChanged = 0;
+        ClearDatabase();
+    }
+    loaded = (int)coll;
     char tmpl[] = "/tmp/spwbench.XXXXXX";
     std::string dir = mkdtemp(tmpl);
-    if (chdir(dir.c_str()) != 0) abort();
     std::string path = dir + "/BIG.MUS";
-    std::vector<uint8_t> bytes = BuildCapacityFile(7, "", "Song Title %06u");
+    std::vector<uint8_t> bytes = coll == 0 ? BuildCapacityFile(7, "", "Song Title %06u")
+                                           : BuildCapacityFile(7, "", "Song Title %06u", 1);
     FILE *fp = fopen(path.c_str(), "wb");
     fwrite(bytes.data(), 1, bytes.size(), fp);
     fclose(fp);
-    ConUseVirtual();
-    int16_t mono = 0;
-    ScreenInit(&mono);
-    if (!XInit()) abort();
-    xMemAtStart = XMemLeft();
-    ConfigDefaults();
     LoadMusicFile(path.c_str());
     unlink(path.c_str());
     rmdir(dir.c_str());
     if (songCnt != kSongs) abort();
-    SelectOpenWindows();
+}
+
+// View view set up and all four panels filled, the focus on panel 0.
+void Open(int64_t coll, int64_t view)
+{
+    Ready(coll);
+    selectMode = (int16_t)view;
+    SelectSetUpView();
+    prevPanel = -1;
+    SelectRefresh(1);
 }
 
 // F2 into a view (view 3: T, the song view in time order): the refill of
 // all four panels and their drawing.
 void BM_ViewSwitch(benchmark::State &state)
 {
-    Ready();
-    selectMode = (int16_t)(state.range(0) == 3 ? (int)SELECT_SONGS : (int)state.range(0));
-    timeSort = state.range(0) == 3 ? 1 : 0;
+    Ready(state.range(0));
+    selectMode = (int16_t)(state.range(1) == 3 ? (int)SELECT_SONGS : (int)state.range(1));
+    timeSort = state.range(1) == 3 ? 1 : 0;
     for (auto _ : state) {
         SelectSetUpView();
         prevPanel = -1;
@@ -71,48 +95,68 @@ void BM_ViewSwitch(benchmark::State &state)
     state.counters["panel0"] = (double)selectPanel[0].count;
     timeSort = 0;
 }
-BENCHMARK(BM_ViewSwitch)->DenseRange(0, 3)->ArgNames({"view"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewSwitch)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
+    ->ArgNames({"coll", "view"})
+    ->Unit(benchmark::kMillisecond);
 
 // Up or Down in panel 0: the bar's item changes and panels 1 and 2 are
-// refilled for it (the artist view refills a song panel of songCnt items).
+// refilled for it (the artist view of coll 0 refills a song panel of
+// songCnt items; coll 1 has one artist, so no bar move there).
 void BM_BarMove(benchmark::State &state)
 {
-    Ready();
-    selectMode = (int16_t)state.range(0);
-    SelectSetUpView();
-    prevPanel = -1;
-    SelectRefresh(1);
-    int16_t i = 0;
+    Open(state.range(0), state.range(1));
+    int32_t n = selectPanel[0].count < 200 ? selectPanel[0].count : 200;
+    int32_t i = 0;
     for (auto _ : state) {
-        i = (int16_t)((i + 1) % 200);
+        i = (i + 1) % n;
         SelectMoved(i);
     }
 }
-BENCHMARK(BM_BarMove)->DenseRange(0, 2)->ArgNames({"view"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarMove)
+    ->Args({0, 0})->Args({0, 1})->Args({0, 2})->Args({1, 0})->Args({1, 2})
+    ->ArgNames({"coll", "view"})
+    ->Unit(benchmark::kMillisecond);
 
-// Tab: the focus moves on; only hints change and the new panel is drawn.
+// Tab round the four panels: the focus moves on; only hints change and the
+// new panel is drawn, and on coming back to panel 0 the detail panels show
+// the item under its bar again.
 void BM_Tab(benchmark::State &state)
 {
-    Ready();
-    selectMode = SELECT_SONGS;
-    SelectSetUpView();
-    prevPanel = -1;
-    SelectRefresh(1);
+    Open(state.range(0), state.range(1));
     for (auto _ : state) {
         activePanel = (int16_t)((activePanel + 1) % SELECT_PANELS);
         SelectRefresh(1);
     }
 }
-BENCHMARK(BM_Tab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tab)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"coll", "view"})
+    ->Unit(benchmark::kMillisecond);
 
-// PgDn through the running song list, each page refilling the details.
+// The Tab from panel 3 back to panel 0 alone, the dearest of the round.
+void BM_TabToPanel0(benchmark::State &state)
+{
+    Open(state.range(0), state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        activePanel = 3;
+        SelectRefresh(1);
+        state.ResumeTiming();
+        activePanel = 0;
+        SelectRefresh(1);
+    }
+}
+BENCHMARK(BM_TabToPanel0)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"coll", "view"})
+    ->Unit(benchmark::kMillisecond);
+
+// PgDn through the running song list, each page refilling the details;
+// the time is per page.
 void BM_PageDown(benchmark::State &state)
 {
-    Ready();
-    selectMode = SELECT_SONGS;
-    SelectSetUpView();
-    prevPanel = -1;
-    SelectRefresh(1);
+    Open(state.range(0), SELECT_SONGS);
     const int pages = 100;
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,26 +171,24 @@ void BM_PageDown(benchmark::State &state)
         SelectRefresh(0);
     }
     state.SetItemsProcessed(state.iterations() * pages);
+    state.counters["s_per_page"] =
+        benchmark::Counter((double)state.iterations() * pages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDown)->DenseRange(0, 1)->ArgNames({"coll"})->Unit(benchmark::kMillisecond);
 
 // A search that finds nothing: every row text of panel 0 after the bar.
 void BM_SearchNotFound(benchmark::State &state)
 {
-    Ready();
-    selectMode = (int16_t)state.range(0);
-    SelectSetUpView();
-    prevPanel = -1;
-    SelectRefresh(1);
+    Open(state.range(0), state.range(1));
     for (auto _ : state) {
-        strcpy(searchText, state.range(1) ? "^zzz" : "zzz");
+        strcpy(searchText, state.range(2) ? "^zzz" : "zzz");
         benchmark::DoNotOptimize(SearchPanel(&selectPanel[0]));
     }
     state.counters["rows"] = (double)PanelRows(&selectPanel[0]);
 }
 BENCHMARK(BM_SearchNotFound)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->ArgNames({"view", "prefix"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"coll", "view", "prefix"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

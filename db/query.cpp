@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "db/db.h"
@@ -69,25 +70,35 @@ int16_t FillAlbumArtists(BigArray *ba, HAlbum album)
     return (int16_t)n;
 }
 
-// Copies the first n items of ba aside and sorts them back into ba.
-static void SortInto(BigArray *ba, int32_t n, BaCompareFunc cmp, int line)
+// Orders the first n items of ba by their index (as QueryCompareAlbumIndex
+// or QueryCompareSongIndex would), reading each item's index once. The
+// temporary array is the memory the sort must find in the record store.
+static void SortByIndex(BigArray *ba, int32_t n, int16_t (*index)(XHandle), int line)
 {
     BigArray *tmp = BaLongNew(n);
     if (!tmp) OutOfMemory("query", line);
-    for (int32_t k = 0; k < n; k++) BaLongSet(tmp, k, BaLongGet(ba, k));
-    BaLongSort(ba, tmp, cmp);
     BaLongFree(tmp);
+    std::vector<std::pair<uint16_t, uint32_t>> keys((size_t)n);
+    for (int32_t k = 0; k < n; k++) {
+        XHandle h = {BaLongGet(ba, k)};
+        keys[(size_t)k] = {(uint16_t)index(h), h.h};
+    }
+    std::sort(keys.begin(), keys.end());
+    for (int32_t k = 0; k < n; k++) BaLongSet(ba, k, keys[(size_t)k].second);
 }
 
+// An artist may have thousands of albums: the duplicate test is a hash set
+// of the albums stored so far, so the fill is linear in the artist's songs.
 int16_t FillArtistAlbums(BigArray *ba, HArtist artist)
 {
     int32_t i = 0;
+    std::unordered_set<uint32_t> stored;
     for (HSong s = IGetArtistFirstSong(artist); XVerify(s) && i < ba->itemCnt; s = IGetSongNextSongByArtist(s)) {
         HAlbum a = IGetSongAlbum(s);
-        if (!Stored(ba, i, a.h)) BaLongSet(ba, i++, a.h);
+        if (stored.insert(a.h).second) BaLongSet(ba, i++, a.h);
     }
     SPW_ASSERT(i, "query", 340);
-    SortInto(ba, i, QueryCompareAlbumIndex, 356);
+    SortByIndex(ba, i, IGetAlbumIndex, 356);
     return (int16_t)i;
 }
 
@@ -97,7 +108,7 @@ int16_t FillArtistSongs(BigArray *ba, HArtist artist)
     for (HSong s = IGetArtistFirstSong(artist); XVerify(s) && i < ba->itemCnt; s = IGetSongNextSongByArtist(s))
         BaLongSet(ba, i++, s.h);
     SPW_ASSERT(i, "query", 390);
-    SortInto(ba, i, QueryCompareSongIndex, 403);
+    SortByIndex(ba, i, IGetSongIndex, 403);
     return (int16_t)i;
 }
 

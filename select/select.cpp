@@ -146,6 +146,9 @@ static void ShowStatusLine()
 
 // --- refresh -------------------------------------------------------------------
 
+// The panel 0 item panels 1 and 2 were last filled for.
+static XHandle detailsFor;
+
 // Frees and refills a panel of the detail or whole-list kind.
 static void Refill(int panel, XHandle h, bool any, int line)
 {
@@ -174,11 +177,20 @@ int16_t SelectRefresh(uint8_t displayOnly)
         bool any = p0->count > 0 && p0->current >= 0;
         if (any)
             under.h = BaLongGet(p0->items, p0->current);
+        // Only a full refresh changes what a panel 0 item's details are, so
+        // the same item under the bar needs no refill (an artist's panels
+        // may hold thousands of albums and songs).
+        bool same = prevPanel != -1 && detailsFor.h == under.h && selectPanel[1].items != nullptr
+                    && selectPanel[2].items != nullptr;
         for (int i = 1; i <= 2; i++) {
-            Refill(i, under, any, i == 1 ? 394 : 423);
+            if (same)
+                selectPanel[i].top = 0;
+            else
+                Refill(i, under, any, i == 1 ? 394 : 423);
             selectPanel[i].current = 0;
             marked[i] = true;
         }
+        detailsFor = under;
     }
     if (prevPanel == -1) {
         SelectPanel *p3 = &selectPanel[3];

@@ -146,6 +146,10 @@ void ScrollKey(int16_t key)
     bool internal = false;
     int cnt = sl->itemCnt, rows = sl->rows;
     int cur = sl->current, top = sl->top;
+    // An empty list has no item to move to: its bar stays where it is.
+    if (cnt <= 0 && (key == KEY_HOME || key == KEY_END || key == KEY_UP || key == KEY_DOWN || key == KEY_PGUP
+                     || key == KEY_PGDN))
+        return;
 
     switch (key) {
     case SCROLL_CENTER:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,15 +56,17 @@ TEST(ArrangeEndToEnd, SampleSelectionOptimizedAndPrinted)
     t.Keys("q");
     ASSERT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
 
+    // The whole card as printed: the first pass already puts every song on
+    // the tape, so no shuffle (and no clock) decides the order. Set
+    // SPW_UPDATE_GOLDEN=1 to write the golden file instead.
     std::string card = ReadFile(dir.path() + "/card.prn");
-    ASSERT_FALSE(card.empty());
-    EXPECT_EQ(card.back(), '\f');
-    // The first song of side A on the screen is on the card.
-    size_t row = arranged.find("║ ", arranged.find("Side A"));
-    ASSERT_NE(row, std::string::npos);
-    std::string firstSong = arranged.substr(row + 4, 20);
-    while (!firstSong.empty() && firstSong.back() == ' ') firstSong.pop_back();
-    EXPECT_NE(card.find(firstSong), std::string::npos) << firstSong << "\n" << card;
+    std::string golden = std::string(SPW_SOURCE_DIR) + "/tests/arrange/golden/sample_two_albums.prn";
+    if (getenv("SPW_UPDATE_GOLDEN")) {
+        std::ofstream(golden, std::ios::binary) << card;
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+    EXPECT_EQ(card, ReadFile(golden));
 }
 
 } // namespace

@@ -233,25 +233,20 @@ TEST_F(ArrangeTest, MovingBetweenTheForms)
 
 TEST_F(ArrangeTest, F2ShufflesWithTheClockSeed)
 {
-    std::vector<int16_t> times(20, 61);
-    StoreSongs(times);
-    std::vector<int> all;
-    for (int i = 0; i < 20; i++)
-        all.push_back(i);
-    Select(all);
+    // The clock at 65537 s: the seed is its low 16 bits, 1. The generator
+    // (next = next * 1103515245 + 12345, value (next / 65536) mod 32768)
+    // then gives 16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419; with
+    // k = r * 8 / 32768 the swaps of entry i with entry k are
+    // 0-4, 1-1, 2-2, 3-4, 4-7, 5-1, 6-5, 7-1, turning 0..7 into
+    // 4 3 2 0 7 6 1 5.
+    ClockSetTime(65537);
+    StoreSongs(std::vector<int16_t>(8, 61));
+    Select({0, 1, 2, 3, 4, 5, 6, 7});
     Run({KEY_F2, KEY_ESC});
-    std::vector<uint32_t> expect;
-    for (int i = 0; i < 20; i++)
-        expect.push_back(songs[i].h);
-    ShuffleItems(expect.data(), 20);
-    std::vector<uint32_t> got;
-    for (int j = 0; j < 20; j++)
-        got.push_back(BaLongGet(selectList, j));
-    EXPECT_EQ(got, expect);
+    EXPECT_EQ(Selection(), (std::vector<int>{4, 3, 2, 0, 7, 6, 1, 5}));
     // The tape shows the new order.
-    char title[50];
-    GetSongTitle(HSong{got[0]}, title, sizeof title);
-    EXPECT_EQ(Side(A).substr(0, strlen(title)), title);
+    EXPECT_EQ(Side(A), "S4,S3,S2,S0,S7,S6,S1,S5");
+    ClockSetTime(-1);
 }
 
 TEST_F(ArrangeTest, F3ArrangesForTheLeastBlankTape)

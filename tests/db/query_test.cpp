@@ -40,6 +40,31 @@ TEST_F(Query, EmptyDatabase)
     BaLongFree(ba);
 }
 
+// More albums than a page of a big array holds, all by one artist, added
+// out of their list order with songs whose titles interleave the albums.
+TEST_F(Query, OneArtistWithManyAlbums)
+{
+    const int n = 1100;
+    char title[32], a[32], b[32];
+    for (int i = n - 1; i >= 0; i--) {
+        snprintf(title, sizeof title, "Album %04d", (i * 7) % n);
+        snprintf(a, sizeof a, "Song %04d", i);
+        snprintf(b, sizeof b, "Song %04d", n + (i * 3) % n);
+        StoreAlbum(title, MEDIA_CD, {{a, 100, "Solo", 1}, {b, 100, "Solo", 2}});
+    }
+    HArtist solo = AddArtist("Solo");
+    BigArray *all = BaLongNew(songCnt), *ba = BaLongNew(songCnt);
+    ASSERT_EQ(FillArtistAlbums(ba, solo), n);
+    ASSERT_EQ(FillAlbumList(all), n);
+    EXPECT_EQ(Items(ba, n), Items(all, n));
+    ASSERT_EQ(FillArtistSongs(ba, solo), 2 * n);
+    ASSERT_EQ(FillSongList(all), 2 * n);
+    EXPECT_EQ(Items(ba, 2 * n), Items(all, 2 * n));
+    EXPECT_EQ(SongTitle(HSong{BaLongGet(ba, 2 * n - 1)}), "Song 2199");
+    BaLongFree(all);
+    BaLongFree(ba);
+}
+
 TEST_F(Query, FillsAgainstASmallCollection)
 {
     HAlbum early = StoreAlbum("Early", MEDIA_LP, {{"Dawn", 200, "Holst", 1}, {"Mars", 400, "Holst", 2},

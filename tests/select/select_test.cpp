@@ -319,5 +319,59 @@ TEST_F(SelectTest, RefreshClampsTheBarOfAPanelPastTheSixteenBitRange)
     SelectCloseWindows();
 }
 
+int detailFills = 0;
+int16_t CountedAlbumArtists(BigArray *ba, XHandle h)
+{
+    detailFills++;
+    return FillAlbumArtists(ba, h);
+}
+int16_t CountedAlbumSongs(BigArray *ba, XHandle h)
+{
+    detailFills++;
+    return FillAlbumSongs(ba, h);
+}
+
+TEST_F(SelectTest, FocusBackOnTheSameItemRefillsNoDetails)
+{
+    Collection();
+    SelectOpenWindows();
+    selectMode = SELECT_ALBUMS;
+    SelectSetUpView();
+    selectPanel[1].fill = CountedAlbumArtists;
+    selectPanel[2].fill = CountedAlbumSongs;
+    detailFills = 0;
+    prevPanel = -1;
+    SelectRefresh(1);
+    SelectMoved(1); // Blue
+    EXPECT_EQ(detailFills, 4);
+    // Round the panels with the bar of panel 2 moved on the way.
+    for (int16_t p : {1, 2, 3}) {
+        activePanel = p;
+        SelectRefresh(1);
+    }
+    selectPanel[2].top = 1;
+    selectPanel[2].current = 3;
+    activePanel = 0;
+    SelectRefresh(1);
+    EXPECT_EQ(detailFills, 4);
+    // The details still show Blue, their bars back on the first item.
+    EXPECT_EQ(selectPanel[2].count, 4);
+    EXPECT_EQ(selectPanel[2].top, 0);
+    EXPECT_EQ(selectPanel[2].current, 0);
+    EXPECT_EQ(SongTitle(HSong{BaLongGet(selectPanel[2].items, 0)}), "All I Want");
+    Frames().clear();
+    Observe(0);
+    EXPECT_EQ(Bar(Frames().back(), 0), "Blue");
+    EXPECT_EQ(Rows(Frames().back(), 2)[0].substr(0, 10), "All I Want");
+    // Another item, or a full refresh, fills them again.
+    SelectMoved(2);
+    EXPECT_EQ(detailFills, 6);
+    EXPECT_EQ(selectPanel[1].count, 3);
+    prevPanel = -1;
+    SelectRefresh(1);
+    EXPECT_EQ(detailFills, 8);
+    SelectCloseWindows();
+}
+
 } // namespace
 } // namespace seltest

@@ -6,6 +6,9 @@
 #include "shell/config.h"
 #include "shell/screen.h"
 #include "store/xmalloc.h"
+#ifndef SPW_CONVENTIONAL
+#include "store/xmsarray.h"
+#endif
 #include "support/tempdir.h"
 #include "ui/keys.h"
 #include "ui/windows.h"
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -97,14 +101,6 @@ TEST_F(MainMenuTest, WholeScreenInBothSets)
         }() + "╗");
         std::string bottom = row(25);
         EXPECT_EQ(bottom.rfind("╚ F1 - Help ═", 0), 0u) << bottom;
-        char fig[40];
-#ifdef SPW_CONVENTIONAL
-        snprintf(fig, sizeof fig, " %4luK ╝", (unsigned long)((XMemLeft() + 500) / 1000));
-#else
-        snprintf(fig, sizeof fig, " %3luK:%4luK ╝", (unsigned long)((FarCoreLeft() + 500) / 1000),
-                 (unsigned long)((XMemLeft() + 500) / 1000));
-#endif
-        EXPECT_NE(bottom.find(fig), std::string::npos) << bottom << " / " << fig;
         // The menu box at column 28, row 8: 9 items, 25 columns inside.
         EXPECT_EQ(row(8), "║" + std::string(26, ' ') + "┌" + [] {
             std::string t;
@@ -122,6 +118,83 @@ TEST_F(MainMenuTest, WholeScreenInBothSets)
         EXPECT_EQ(attrAt(30, 10), a.menuAttr);      // "L" of item 2 is not its hot letter
         EXPECT_EQ(attrAt(31, 10), a.menuHotAttr);   // "o" of "Load Sample Database"
     }
+}
+
+std::string bottomAtFirstKey;
+uint32_t farLeftAtFirstKey;
+void CaptureFigure(int)
+{
+    if (!bottomAtFirstKey.empty()) return;
+    std::string s = ConSnapshotText();
+    size_t end = s.rfind('\n', s.size() - 2);
+    bottomAtFirstKey = s.substr(end + 1);
+    while (!bottomAtFirstKey.empty() && bottomAtFirstKey.back() == '\n') bottomAtFirstKey.pop_back();
+    farLeftAtFirstKey = FarCoreLeft();
+}
+
+// Bytes free on the far heap while the menu shows its figure: the heap is
+// emptied and a block taken first, under what the menu itself holds, so
+// that exactly farLeft bytes (a multiple of 16) stay free above it.
+void MenuWithFarLeft(uint32_t farLeft, const std::function<void()> &run)
+{
+    FarHeapReset(600);
+    bottomAtFirstKey.clear();
+    ConSetKeyObserver(CaptureFigure);
+    run();
+    uint32_t below = farLeftAtFirstKey - farLeft;
+    FarHeapReset(600);
+    ASSERT_NE(FarAlloc(below - 4), 0u);
+    bottomAtFirstKey.clear();
+    run();
+    ConSetKeyObserver(nullptr);
+    ASSERT_EQ(farLeftAtFirstKey, farLeft);
+}
+
+bool EndsWith(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The figure rounds to whole thousands of bytes, half up: 200,496 is 200K
+// and 200,512 (the next multiple of 16) 201K.
+TEST_F(MainMenuTest, MemoryFigureAtTheEdges)
+{
+#ifdef SPW_CONVENTIONAL
+    // One figure, the far heap, four wide.
+    const struct {
+        uint32_t far;
+        const char *shown;
+    } cases[] = {{64000, "═   64K ╝"}, {200496, "═  200K ╝"}, {200512, "═  201K ╝"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.far);
+        MenuWithFarLeft(c.far, [&] {
+            quitRequested = 0;
+            Run({'q'});
+        });
+        EXPECT_TRUE(EndsWith(bottomAtFirstKey, c.shown)) << bottomAtFirstKey;
+    }
+#else
+    // The far heap three wide, then the record store's extended memory
+    // four wide (the store's count is set for the run).
+    const struct {
+        uint32_t far, xms;
+        const char *shown;
+    } cases[] = {{64000, 200496, "═  64K: 200K ╝"},
+                 {200512, 64000, "═ 201K:  64K ╝"},
+                 {200496, 200512, "═ 200K: 201K ╝"},
+                 {64000, 1000000, "═  64K:1000K ╝"}};
+    uint32_t used = xmsBytesUsed;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.far);
+        MenuWithFarLeft(c.far, [&] {
+            quitRequested = 0;
+            xmsBytesUsed = xmsBytesTotal - c.xms;
+            Run({'q'});
+            xmsBytesUsed = used;
+        });
+        EXPECT_TRUE(EndsWith(bottomAtFirstKey, c.shown)) << bottomAtFirstKey;
+    }
+#endif
 }
 
 uint8_t barAttrAtFourthKey;

@@ -226,9 +226,8 @@ TEST_F(Scroll, WithoutTheBarTheViewScrolls)
 TEST_F(Scroll, EmptyListWithABarStaysPut)
 {
     List l(1);
-    l.Run(0, {KEY_DOWN, KEY_DOWN, KEY_UP, KEY_DOWN});
-    for (int m : moves)
-        EXPECT_LT(m, 0) << "moved to an item of an empty list";
+    l.Run(0, {KEY_DOWN, KEY_UP, KEY_HOME, KEY_PGDN, KEY_END, KEY_PGUP, KEY_DOWN});
+    EXPECT_EQ(moves, std::vector<int>{}) << "an empty list has no item to move to";
     EXPECT_EQ(l.top, 0);
     for (int r = 1; r <= 8; r++)
         EXPECT_EQ(Row(r), std::string(38, ' '));
