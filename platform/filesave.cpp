@@ -20,6 +20,7 @@ std::string FileErrorText()
     static const char *const what[FILE_STEP_CNT] = {
         "Cannot create ", "Cannot write ", "Cannot write ", "Cannot seek in ",
         "Cannot sync ",   "Cannot close ", "Cannot rename ", "Cannot sync the directory of ",
+        "Cannot follow the link ",
     };
     return what[fileError.step] + fileError.name + ": " + strerror(fileError.err);
 }
@@ -164,11 +165,15 @@ bool FileLinkTarget(const char *path, std::string *out)
         }
         char link[PATH_MAX];
         ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
-        if (n < 0) return false;
+        if (n < 0) {
+            Note(FILE_STEP_LINK, BaseName(path));
+            return false;
+        }
         link[n] = 0;
         at = link[0] == '/' ? std::string(link) : FileBeside(at, link);
     }
     errno = ELOOP;
+    Note(FILE_STEP_LINK, BaseName(path));
     return false;
 }
 

@@ -28,6 +28,7 @@ enum FileStep {
     FILE_STEP_CLOSE,
     FILE_STEP_RENAME,
     FILE_STEP_DIR_SYNC,
+    FILE_STEP_LINK,     // following a symbolic link to the file replaced
     FILE_STEP_CNT,
 };
 
@@ -50,7 +51,7 @@ std::string FileErrorText();
 
 // The file that writing to path replaces: path itself, or the end of the
 // chain of symbolic links it starts (which need not exist yet). False when
-// a link cannot be read or the chain is too long.
+// a link cannot be read or the chain is too long (noted in fileError).
 bool FileLinkTarget(const char *path, std::string *out);
 // name in the directory part of path (up to its last "/").
 std::string FileBeside(const std::string &path, const char *name);

@@ -4,7 +4,6 @@
 #include "platform/filesave.h"
 #include "ui/msgbox.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -151,11 +150,9 @@ void ConfigWrite()
     std::string target;
     FileSave save;
     FILE *f = nullptr;
-    int linkErr = 0;
+    FileErrorClear();
     if (FileLinkTarget(CONFIG_FILE, &target))
         f = FileSaveBegin(&save, target.c_str(), FileBeside(target, CONFIG_TMP).c_str());
-    else
-        linkErr = errno;
     if (f) {
         uint8_t block[1 + CONFIG_SIZE];
         block[0] = CONFIG_VERSION;
@@ -163,9 +160,7 @@ void ConfigWrite()
         if (fwrite(block, 1, sizeof block, f) == sizeof block && FileSaveCommit(&save) == 0) return;
         if (save.fp) FileSaveAbort(&save);
     }
-    std::string why = linkErr ? std::string("Cannot follow the link ") + CONFIG_FILE + ": " + strerror(linkErr)
-                              : FileErrorText();
-    MsgError2("Unable to save the configuration", why.c_str());
+    MsgError2("Unable to save the configuration", FileErrorText().c_str());
 }
 
 void PrinterStringToText(char *dst, const char *src)
