@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/filesave.h"
 
 int32_t dbfFailWriteAt = 0;
 
@@ -43,6 +44,12 @@ struct DbfTableRec {
 const char *hookPath = nullptr;
 bool *hookFailed = nullptr;
 bool hookCreated = false; // the exclusive create made the file
+
+const char *BaseName(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
 
 bool EndsWithDbf(const char *name)
 {
@@ -71,9 +78,10 @@ SAFile HookOpen(const char *name, const char *access)
         mode = update ? "r+b" : "rb";
     }
     if (fd < 0) return nullptr;
-    FILE *fp = fdopen(fd, mode);
+    // A new table is written through the file layer, which sees every write.
+    FILE *fp = create ? FileWriteStream(fd, BaseName(hookPath)) : fdopen(fd, mode);
     if (fp == nullptr) {
-        close(fd);
+        if (!create) close(fd);
         return nullptr;
     }
     HookFile *f = new HookFile{fp, create || update, hookFailed};
@@ -134,7 +142,7 @@ int HookClose(SAFile file)
 {
     HookFile *f = Hf(file);
     bool bad = false;
-    if (f->writable) bad = fflush(f->fp) != 0 || fsync(fileno(f->fp)) != 0;
+    if (f->writable) bad = FileSync(f->fp) != 0;
     if (fclose(f->fp) != 0) bad = true;
     if (bad) Fail(f);
     delete f;

@@ -52,6 +52,7 @@ bool Fault(FileStep step, const std::string &name)
 }
 
 struct Stream {
+    FILE *fp;
     int fd;
     std::string name;
     bool flushing; // inside FileSync's flush
@@ -111,6 +112,7 @@ int StreamSeek(void *cookie, off64_t *offset, int whence)
 int StreamClose(void *cookie)
 {
     Stream *s = static_cast<Stream *>(cookie);
+    streams.erase(s->fp);
     bool bad = Fault(FILE_STEP_CLOSE, s->name);
     if (close(s->fd) != 0 && !bad) {
         Note(FILE_STEP_CLOSE, s->name);
@@ -185,7 +187,7 @@ std::string FileBeside(const std::string &path, const char *name)
 
 FILE *FileWriteStream(int fd, const char *name)
 {
-    Stream *s = new Stream{fd, name, false, false};
+    Stream *s = new Stream{nullptr, fd, name, false, false};
     cookie_io_functions_t io = {nullptr, StreamWrite, StreamSeek, StreamClose};
     FILE *fp = fopencookie(s, "wb", io);
     if (fp == nullptr) {
@@ -193,6 +195,7 @@ FILE *FileWriteStream(int fd, const char *name)
         delete s;
         return nullptr;
     }
+    s->fp = fp;
     streams[fp] = s;
     return fp;
 }
@@ -216,18 +219,11 @@ int FileSync(FILE *fp)
 
 int FileRename(const char *from, const char *to) { return RenameAndSync(from, to) == 0 ? 0 : -1; }
 
-// A stream of ours closed without writing what is still buffered.
+// A stream closed without writing what is still buffered.
 static void Discard(FILE *fp)
 {
     __fpurge(fp);
-    streams.erase(fp);
     fclose(fp);
-}
-
-static int CloseStream(FILE *fp)
-{
-    streams.erase(fp);
-    return fclose(fp);
 }
 
 FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
@@ -264,7 +260,7 @@ int FileSaveCommit(FileSave *s)
 {
     int rc = FileSync(s->fp);
     if (rc != 0) Discard(s->fp);
-    else if (CloseStream(s->fp) != 0) rc = -1;
+    else if (fclose(s->fp) != 0) rc = -1;
     s->fp = nullptr;
     int renamed = rc == 0 ? RenameAndSync(s->temp.c_str(), s->target.c_str()) : 1;
     if (renamed == 1) unlink(s->temp.c_str());
