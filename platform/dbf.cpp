@@ -78,10 +78,12 @@ SAFile HookOpen(const char *name, const char *access)
         mode = update ? "r+b" : "rb";
     }
     if (fd < 0) return nullptr;
-    // A new table is written through the file layer, which sees every write.
-    FILE *fp = create ? FileWriteStream(fd, BaseName(hookPath)) : fdopen(fd, mode);
+    // Tables written go through the file layer, which sees every write.
+    FILE *fp = create ? FileWriteStream(fd, BaseName(hookPath))
+               : update ? FileUpdateStream(fd, BaseName(hookPath))
+                        : fdopen(fd, mode);
     if (fp == nullptr) {
-        if (!create) close(fd);
+        if (!create && !update) close(fd);
         return nullptr;
     }
     HookFile *f = new HookFile{fp, create || update, hookFailed};

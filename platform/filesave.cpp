@@ -88,6 +88,15 @@ ssize_t StreamWrite(void *cookie, const char *buf, size_t n)
     return (ssize_t)done;
 }
 
+ssize_t StreamRead(void *cookie, char *buf, size_t n)
+{
+    Stream *s = static_cast<Stream *>(cookie);
+    ssize_t r;
+    do r = read(s->fd, buf, n);
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
 int StreamSeek(void *cookie, off64_t *offset, int whence)
 {
     Stream *s = static_cast<Stream *>(cookie);
@@ -185,11 +194,11 @@ std::string FileBeside(const std::string &path, const char *name)
     return slash == std::string::npos ? std::string(name) : path.substr(0, slash + 1) + name;
 }
 
-FILE *FileWriteStream(int fd, const char *name)
+static FILE *Open(int fd, const char *name, bool update)
 {
     Stream *s = new Stream{nullptr, fd, name, false, false};
-    cookie_io_functions_t io = {nullptr, StreamWrite, StreamSeek, StreamClose};
-    FILE *fp = fopencookie(s, "wb", io);
+    cookie_io_functions_t io = {update ? StreamRead : nullptr, StreamWrite, StreamSeek, StreamClose};
+    FILE *fp = fopencookie(s, update ? "r+b" : "wb", io);
     if (fp == nullptr) {
         close(fd);
         delete s;
@@ -199,6 +208,9 @@ FILE *FileWriteStream(int fd, const char *name)
     streams[fp] = s;
     return fp;
 }
+
+FILE *FileWriteStream(int fd, const char *name) { return Open(fd, name, false); }
+FILE *FileUpdateStream(int fd, const char *name) { return Open(fd, name, true); }
 
 int FileSync(FILE *fp)
 {

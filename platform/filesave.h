@@ -59,6 +59,8 @@ std::string FileBeside(const std::string &path, const char *name);
 // A buffered binary stream writing to fd (which it owns); name is used in
 // fileError. Null when it cannot be made (fd is closed then).
 FILE *FileWriteStream(int fd, const char *name);
+// The same for reading and writing (fd opened for both).
+FILE *FileUpdateStream(int fd, const char *name);
 // Flushes fp (a FileWriteStream) and syncs its file; 0 on success.
 int FileSync(FILE *fp);
 // Renames from over to, then syncs the directory of to; 0 on success.

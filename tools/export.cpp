@@ -271,7 +271,9 @@ void ExportToDbase()
     DbfTable *t = DbfCreate(exportFileName, cols, n);
     if (t == nullptr) {
         if (!aside.empty()) rename(aside.c_str(), exportFileName);
-        MsgError("The file could not be created.  Check the file name.");
+        std::string why = FileErrorText();
+        if (why.empty()) MsgError("The file could not be created.  Check the file name.");
+        else MsgError2("The file could not be created.  Check the file name.", why.c_str());
         FarRelease(cols);
         return;
     }
