@@ -112,7 +112,9 @@ SAOffset HookWrite(void *p, SAOffset size, SAOffset nmemb, SAFile file)
         Fail(f);
         return 0;
     }
-    size_t n = fwrite(p, (size_t)size, (size_t)nmemb, f->fp);
+    // shapelib closes a table whose header it could not build with an empty
+    // write from a null buffer; fwrite would write nothing for it either.
+    size_t n = size == 0 || nmemb == 0 ? 0 : fwrite(p, (size_t)size, (size_t)nmemb, f->fp);
     if (n != nmemb) Fail(f);
     return (SAOffset)n;
 }
