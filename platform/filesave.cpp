@@ -257,6 +257,9 @@ FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
         }
         if (fd < 0) Note(FILE_STEP_CREATE, name);
     }
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (fd >= 0 && stat(target, &old) == 0) fchmod(fd, old.st_mode & 07777);
     if (fd >= 0) {
         s->fp = FileWriteStream(fd, name.c_str());
         if (s->fp == nullptr) {

@@ -4,7 +4,7 @@
 // one: the bytes go to a temporary file in the directory of the file being
 // replaced (after any symbolic links to it, so a link stays a link), which
 // is flushed, synced, closed and renamed over it, and the directory is then
-// synced. Any failure removes the temporary file and leaves the old file as
+// synced. The new file gets the old one's permissions. Any failure removes the temporary file and leaves the old file as
 // it was. SIGTERM, SIGHUP and SIGINT are held from FileSaveBegin until the
 // save has ended, so a save that has begun is finished (or cleanly undone)
 // before such a signal acts.

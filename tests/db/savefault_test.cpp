@@ -195,6 +195,7 @@ TEST_F(SaveFault, LinkedMusicFileStaysALink)
     ASSERT_EQ(mkdir("data", 0700), 0);
     ASSERT_EQ(mkdir("links", 0700), 0);
     PutFile("data/real.mus", oldFile);
+    ASSERT_EQ(chmod("data/real.mus", 0600), 0);
     unlink("MY.MUS");
     // A chain of relative links, each relative to its own directory.
     ASSERT_EQ(symlink("../data/real.mus", "links/mid"), 0);
@@ -206,6 +207,8 @@ TEST_F(SaveFault, LinkedMusicFileStaysALink)
     ASSERT_EQ(lstat("links/mid", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Body(FileBytes("data/real.mus")), newBody);
+    ASSERT_EQ(stat("data/real.mus", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_NE(access("spw.sw9", F_OK), 0);
     EXPECT_NE(access("data/spw.sw9", F_OK), 0);
 
