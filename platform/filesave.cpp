@@ -259,7 +259,7 @@ FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
     }
     // The new file keeps the permissions of the one it replaces.
     struct stat old;
-    if (fd >= 0 && stat(target, &old) == 0) fchmod(fd, old.st_mode & 07777);
+    if (fd >= 0 && stat(target, &old) == 0) fchmod(fd, old.st_mode & 0777);
     if (fd >= 0) {
         s->fp = FileWriteStream(fd, name.c_str());
         if (s->fp == nullptr) {
