@@ -2,6 +2,7 @@
 #include "db/db2.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -14,6 +15,7 @@
 #include "db/recbytes.h"
 #include "db/reclayout.h"
 #include "db/strpool.h"
+#include "platform/filesave.h"
 #include "shell/config.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
@@ -309,26 +311,6 @@ int MusicTempPath(const char *musicFile, char *out, size_t n)
     return 1;
 }
 
-// The temporary file: created new, never through an existing name or link.
-// A file of that name left behind by an interrupted save is removed first
-// (unlink never follows a link).
-static FILE *CreateTemp(const char *path)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        struct stat st;
-        if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path) == 0)
-            fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    }
-    if (fd < 0) return nullptr;
-    FILE *fp = fdopen(fd, "wb");
-    if (!fp) {
-        close(fd);
-        unlink(path);
-    }
-    return fp;
-}
-
 // Writes one int16 field of every album, 100 values to a write.
 static bool WriteAlbumValues(FILE *fp, int16_t (*get)(HAlbum))
 {
@@ -407,13 +389,18 @@ static bool WriteBody(FILE *fp, bool *bigTrack)
 int WriteMusicFile()
 {
     if (!dbChanged) return 1;
-    char temp[CONFIG_PATH_SIZE + 16];
-    const char *target = config.musicFile;
-    if (!ListsFitFile() || !MusicTempPath(target, temp, sizeof temp) || strcmp(temp, target) == 0) return 0;
+    FileErrorClear();
+    // A link to the music file stays a link: the file it leads to is replaced.
+    std::string target;
+    char temp[PATH_MAX + 16];
+    if (!ListsFitFile() || !FileLinkTarget(config.musicFile, &target) ||
+        !MusicTempPath(target.c_str(), temp, sizeof temp) || strcmp(temp, target.c_str()) == 0)
+        return 0;
     // Only a regular file is ever replaced, never a device or a FIFO.
     struct stat st;
-    if (stat(target, &st) == 0 && !S_ISREG(st.st_mode)) return 0;
-    FILE *fp = CreateTemp(temp);
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
+    FileSave save;
+    FILE *fp = FileSaveBegin(&save, target.c_str(), temp);
     if (!fp) return 0;
     Window *busy = MsgInfo("Saving ...");
 
@@ -424,13 +411,19 @@ int WriteMusicFile()
         version = 2;
         ok = DbIoOk(fseek(fp, 0, SEEK_SET) == 0) && DbWrite(&version, 1, fp);
     }
-    ok = ok && DbIoOk(fflush(fp) == 0) && DbIoOk(fsync(fileno(fp)) == 0);
-    ok = DbIoOk(fclose(fp) == 0) && ok;
-    ok = ok && DbIoOk(true) && rename(temp, target) == 0;
-    if (!ok) unlink(temp);
-    else dbChanged = 0;
+    ok = ok && DbIoOk(true);
+    if (ok) ok = FileSaveCommit(&save) == 0;
+    else FileSaveAbort(&save);
+    if (ok) dbChanged = 0;
     WinClose(busy, 1);
     return ok ? 1 : 0;
+}
+
+void ShowSaveFailure()
+{
+    std::string why = FileErrorText();
+    if (why.empty()) MsgError("Unable to save changes to the data");
+    else MsgError2("Unable to save changes to the data", why.c_str());
 }
 
 int SaveMusic() { return WriteMusicFile(); }
@@ -439,6 +432,6 @@ void SaveMusicWithMessage()
 {
     Window *win = WinOpen(1, 1, 80, 25, screenAttrs.windowAttr, 0, BORDER_DOUBLE, BORDER_DOUBLE,
                           screenAttrs.windowAttr);
-    if (!SaveMusic()) MsgError("Unable to save changes to the data");
+    if (!SaveMusic()) ShowSaveFailure();
     WinClose(win, 1);
 }

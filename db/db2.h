@@ -34,6 +34,9 @@ int WriteMusicFile();
 int SaveMusic();
 // Saves over a blank backdrop; reports "Unable to save changes to the data".
 void SaveMusicWithMessage();
+// The error box of a failed save: "Unable to save changes to the data",
+// with the step that failed below it when a file step failed.
+void ShowSaveFailure();
 
 // Most record memory the records of r artists, a albums and s songs can
 // take in this edition when their texts are cut to the record fields (the

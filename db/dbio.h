@@ -1,6 +1,6 @@
-// Checked file steps of a save (internal to db/). Every write, seek, flush
-// and close of a music-file save passes its result through DbIoOk, which
-// also lets tests make the n-th step fail.
+// Checked file steps of a save (internal to db/). Every write and seek of a
+// music-file save, and the step that puts the file in place, pass their
+// results through DbIoOk, which also lets tests make the n-th step fail.
 #ifndef SPW_DB_DBIO_H
 #define SPW_DB_DBIO_H
 

@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/filesave.h"
 
 int32_t dbfFailWriteAt = 0;
 
@@ -43,6 +44,12 @@ struct DbfTableRec {
 const char *hookPath = nullptr;
 bool *hookFailed = nullptr;
 bool hookCreated = false; // the exclusive create made the file
+
+const char *BaseName(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
 
 bool EndsWithDbf(const char *name)
 {
@@ -71,9 +78,12 @@ SAFile HookOpen(const char *name, const char *access)
         mode = update ? "r+b" : "rb";
     }
     if (fd < 0) return nullptr;
-    FILE *fp = fdopen(fd, mode);
+    // Tables written go through the file layer, which sees every write.
+    FILE *fp = create ? FileWriteStream(fd, BaseName(hookPath))
+               : update ? FileUpdateStream(fd, BaseName(hookPath))
+                        : fdopen(fd, mode);
     if (fp == nullptr) {
-        close(fd);
+        if (!create && !update) close(fd);
         return nullptr;
     }
     HookFile *f = new HookFile{fp, create || update, hookFailed};
@@ -102,7 +112,9 @@ SAOffset HookWrite(void *p, SAOffset size, SAOffset nmemb, SAFile file)
         Fail(f);
         return 0;
     }
-    size_t n = fwrite(p, (size_t)size, (size_t)nmemb, f->fp);
+    // shapelib closes a table whose header it could not build with an empty
+    // write from a null buffer; fwrite would write nothing for it either.
+    size_t n = size == 0 || nmemb == 0 ? 0 : fwrite(p, (size_t)size, (size_t)nmemb, f->fp);
     if (n != nmemb) Fail(f);
     return (SAOffset)n;
 }
@@ -134,7 +146,7 @@ int HookClose(SAFile file)
 {
     HookFile *f = Hf(file);
     bool bad = false;
-    if (f->writable) bad = fflush(f->fp) != 0 || fsync(fileno(f->fp)) != 0;
+    if (f->writable) bad = FileSync(f->fp) != 0;
     if (fclose(f->fp) != 0) bad = true;
     if (bad) Fail(f);
     delete f;

@@ -2,6 +2,7 @@
 #include "shell/config.h"
 
 #include "platform/files.h"
+#include "platform/filesave.h"
 #include "ui/msgbox.h"
 
 #include <cstdio>
@@ -145,17 +146,23 @@ void ConfigRead()
 
 void ConfigWrite()
 {
-    // Written beside the old file and renamed over it, so a failed write
-    // never leaves a short configuration behind.
-    FILE *f = fopen(CONFIG_TMP, "wb");
-    if (!f) return;
-    uint8_t block[1 + CONFIG_SIZE];
-    block[0] = CONFIG_VERSION;
-    EncodeBlock(block + 1);
-    bool ok = fwrite(block, 1, sizeof block, f) == sizeof block;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || rename(CONFIG_TMP, CONFIG_FILE) != 0) remove(CONFIG_TMP);
+    // Written beside the file it replaces and renamed over it, so a failed
+    // write never leaves a short configuration behind; a link to the file
+    // stays a link.
+    std::string target;
+    FileSave save;
+    FILE *f = nullptr;
+    FileErrorClear();
+    if (FileLinkTarget(CONFIG_FILE, &target))
+        f = FileSaveBegin(&save, target.c_str(), FileBeside(target, CONFIG_TMP).c_str());
+    if (f) {
+        uint8_t block[1 + CONFIG_SIZE];
+        block[0] = CONFIG_VERSION;
+        EncodeBlock(block + 1);
+        if (fwrite(block, 1, sizeof block, f) == sizeof block && FileSaveCommit(&save) == 0) return;
+        if (save.fp) FileSaveAbort(&save);
+    }
+    MsgError2("Unable to save the configuration", FileErrorText().c_str());
 }
 
 void PrinterStringToText(char *dst, const char *src)

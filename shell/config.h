@@ -38,7 +38,8 @@ extern Config config;
 void ConfigDefaults();
 // Reads "spoolws.cfg" from the current directory into `config`.
 void ConfigRead();
-// Writes `config` to "spoolws.cfg"; failures are silent.
+// Writes `config` to "spoolws.cfg" (through a link to it); a failure is
+// shown in an error box naming the step that failed.
 void ConfigWrite();
 // Printer string <-> angle-bracket text ("<27>H<15>").
 void PrinterStringToText(char *dst, const char *src);

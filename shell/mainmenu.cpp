@@ -119,7 +119,7 @@ void MainMenuPicked(int16_t item)
         if (MsgYesNo("Do you want to save the changes you", "have made to your music database?") == 'Y') {
             if (!SaveToTarget(SaveQuiet)) {
                 // The changes are still in memory: back to the menu instead of losing them.
-                MsgError("Unable to save changes to the data");
+                ShowSaveFailure();
                 quitRequested = 0;
             }
         }

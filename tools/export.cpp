@@ -10,6 +10,7 @@
 #include "db/db.h"
 #include "db/query.h"
 #include "platform/farheap.h"
+#include "platform/filesave.h"
 #include "shell/help.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
@@ -272,10 +273,13 @@ void ExportToDbase()
         }
     }
 
+    FileErrorClear();
     DbfTable *t = DbfCreate(exportFileName, cols, n);
     if (t == nullptr) {
         if (!aside.empty()) rename(aside.c_str(), exportFileName);
-        MsgError("The file could not be created.  Check the file name.");
+        std::string why = FileErrorText();
+        if (why.empty()) MsgError("The file could not be created.  Check the file name.");
+        else MsgError2("The file could not be created.  Check the file name.", why.c_str());
         FarRelease(cols);
         return;
     }
@@ -304,5 +308,9 @@ void ExportToDbase()
             rename(aside.c_str(), exportFileName);
         }
     }
-    if (!ok) MsgError("Unable to export data.");
+    if (!ok) {
+        std::string why = FileErrorText();
+        if (why.empty()) MsgError("Unable to export data.");
+        else MsgError2("Unable to export data.", why.c_str());
+    }
 }

@@ -14,6 +14,7 @@
 #include "db/db.h"
 #include "db/query.h"
 #include "platform/files.h"
+#include "platform/filesave.h"
 #include "platform/printer.h"
 #include "shell/config.h"
 #include "shell/startup.h"
@@ -392,6 +393,7 @@ static void ToPrinter(const char *bytes, size_t n)
 
 static bool ReportFileOpen(const char *name)
 {
+    FileErrorClear();
     reportTemp.clear();
     reportTarget = name;
     if (name[0] == '\0') return false;
@@ -415,9 +417,9 @@ static bool ReportFileOpen(const char *name)
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
-    reportFile = fdopen(fd, "wb");
+    const char *base = strrchr(reportTarget.c_str(), '/');
+    reportFile = FileWriteStream(fd, base ? base + 1 : reportTarget.c_str());
     if (reportFile == nullptr) {
-        close(fd);
         unlink(tmpl.c_str());
         return false;
     }
@@ -428,12 +430,11 @@ static bool ReportFileOpen(const char *name)
 // True when the whole report reached its file.
 static bool ReportFileClose()
 {
-    bool ok = fflush(reportFile) == 0 && !ferror(reportFile);
-    if (!reportTemp.empty() && ok) ok = fsync(fileno(reportFile)) == 0;
+    bool ok = reportTemp.empty() ? fflush(reportFile) == 0 && !ferror(reportFile) : FileSync(reportFile) == 0;
     if (fclose(reportFile) != 0) ok = false;
     reportFile = nullptr;
     if (reportTemp.empty()) return ok;
-    if (ok && rename(reportTemp.c_str(), reportTarget.c_str()) != 0) ok = false;
+    if (ok && FileRename(reportTemp.c_str(), reportTarget.c_str()) != 0) ok = false;
     if (!ok) unlink(reportTemp.c_str());
     reportTemp.clear();
     return ok;
@@ -525,5 +526,9 @@ void PrintReport(int16_t)
         written = ReportFileClose();
     }
     WinClose(busy, 1);
-    if (!written) MsgError("The report file could not be written.");
+    if (!written) {
+        std::string why = FileErrorText();
+        if (why.empty()) MsgError("The report file could not be written.");
+        else MsgError2("The report file could not be written.", why.c_str());
+    }
 }
