@@ -35,6 +35,10 @@ static Cell shadow[SCR_H * SCR_W];
 static bool shadowValid = false;
 static bool shadowBright = false;
 static int shownCursor = -1;        // last curs_set value
+static int shownShape = -1;         // last shape sent: 0 normal, 1 solid
+// Cursor shapes (normal = underline, solid = block) and the terminal's own
+// shape back; empty where the terminal offers no shapes.
+static std::string shapeNormal, shapeSolid, shapeReset;
 static int colours = -1;            // colours the terminal offers
 static bool colours16 = false;
 static short pairOf[16][16];        // allocated colour pairs, 0 = none yet
@@ -132,6 +136,49 @@ static void SetHandlers()
 
 static void LeaveAtExit() { ConLeave(); }
 
+static std::string Cap(const char *name)
+{
+    char *s = tigetstr((char *)name);
+    return s && s != (char *)-1 ? std::string(s) : std::string();
+}
+
+// The cursor shapes this terminal offers: DECSCUSR where terminfo has Ss
+// (xterm, tmux), the terminals known to take it without saying so
+// (rxvt-unicode), the Linux console's own sequence; else none.
+static void FindCursorShapes()
+{
+    shapeNormal.clear(), shapeSolid.clear(), shapeReset.clear();
+    const char *term = getenv("TERM");
+    std::string t = term ? term : "";
+    std::string ss = Cap("Ss");
+    if (!ss.empty()) {
+        if (char *n = tiparm(ss.c_str(), 4)) shapeNormal = n;
+        if (char *b = tiparm(ss.c_str(), 2)) shapeSolid = b;
+        shapeReset = Cap("Se");
+        if (shapeReset.empty()) {
+            char *r = tiparm(ss.c_str(), 0);
+            if (r) shapeReset = r;
+        }
+    } else if (t.rfind("rxvt-unicode", 0) == 0) {
+        shapeNormal = "\033[4 q", shapeSolid = "\033[2 q", shapeReset = "\033[0 q";
+    } else if (t == "linux" || t.rfind("linux-", 0) == 0) {
+        shapeNormal = "\033[?0c", shapeSolid = "\033[?6c", shapeReset = "\033[?0c";
+    }
+    if (shapeNormal.empty() || shapeSolid.empty()) shapeNormal.clear(), shapeSolid.clear(), shapeReset.clear();
+}
+
+static void WriteAll(const std::string &s)
+{
+    for (size_t done = 0; done < s.size();) {
+        ssize_t w = write(STDOUT_FILENO, s.data() + done, s.size() - done);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR) continue;
+            return;
+        }
+        done += (size_t)w;
+    }
+}
+
 static bool Utf8Locale()
 {
     const char *cs = nl_langinfo(CODESET);
@@ -146,6 +193,7 @@ bool TermStart()
         up = true;
         shadowValid = false;
         shownCursor = -1;
+        shownShape = -1;
         return true;
     }
     // Character type only: numbers and file formats keep the C locale.
@@ -176,15 +224,21 @@ bool TermStart()
         int d = atoi(delay);
         if (d > 0 && d <= 2000) escDelayMs = d;
     }
+    FindCursorShapes();
     leaveLen = 0;
     AddLeave("sgr0");
     AddLeave("cnorm");
+    if (leaveLen + shapeReset.size() < sizeof leaveSeq) {
+        memcpy(leaveSeq + leaveLen, shapeReset.data(), shapeReset.size());
+        leaveLen += shapeReset.size();
+    }
     AddLeave("rmcup");
     memset(pairOf, 0, sizeof pairOf);
     nextPair = 1;
     up = true;
     shadowValid = false;
     shownCursor = -1;
+    shownShape = -1;
     SetHandlers();
     static bool atexitSet = false;
     if (!atexitSet) {
@@ -201,6 +255,7 @@ void TermLeave()
     curs_set(1);
     endwin();
     fflush(stdout);
+    if (shownShape >= 0) WriteAll(shapeReset);
 }
 
 bool TermIsUp() { return up; }
@@ -301,13 +356,22 @@ void TermRefresh()
     shadowBright = bright;
     int cx, cy;
     ConModelCursor(&cx, &cy);
-    int want = !ConCursorVisible() ? 0 : ConCursorSolid() ? 2 : 1;
-    if (want != shownCursor) {
-        if (curs_set(want) == ERR && want == 2) curs_set(1);
+    // The normal visible cursor in both shapes: the "very visible" one
+    // does not bring a hidden cursor back on every terminal (tmux, screen).
+    int want = ConCursorVisible() ? 1 : 0;
+    bool shown = want != shownCursor;
+    if (shown) {
+        curs_set(want);
         shownCursor = want;
     }
     move(cy - 1, cx - 1);
     refresh();
+    // The shape goes after the visibility, which may reset it (Linux console).
+    int shape = ConCursorSolid() ? 1 : 0;
+    if (want && !shapeNormal.empty() && (shown || shape != shownShape)) {
+        WriteAll(shape ? shapeSolid : shapeNormal);
+        shownShape = shape;
+    }
 }
 
 // --- keys ----------------------------------------------------------------
