@@ -185,6 +185,28 @@ static bool Utf8Locale()
     return cs && (strcmp(cs, "UTF-8") == 0 || strcmp(cs, "utf8") == 0);
 }
 
+static const char *startError = nullptr;
+
+const char *TermStartError() { return startError ? startError : "Spoolwise cannot start its screen on this terminal."; }
+
+// What makes this terminal unusable for the screen, or null.
+static const char *Unusable()
+{
+    if (!isatty(STDIN_FILENO)) return "Spoolwise needs a terminal: its standard input is not one.";
+    if (!isatty(STDOUT_FILENO)) return "Spoolwise needs a terminal: its standard output is not one.";
+    const char *term = getenv("TERM");
+    if (!term || !*term) return "Spoolwise cannot start its screen: TERM is not set.";
+    int err = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &err) != OK)
+        return "Spoolwise cannot start its screen: the terminal type in TERM is not known.";
+    char *cup = tigetstr((char *)"cup");
+    bool placesCursor = cup && cup != (char *)-1;
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    if (!placesCursor) return "Spoolwise cannot start its screen: the terminal type in TERM cannot place the cursor.";
+    return nullptr;
+}
+
 bool TermStart()
 {
     if (up) return true;
@@ -199,6 +221,8 @@ bool TermStart()
     // Character type only: numbers and file formats keep the C locale.
     setlocale(LC_CTYPE, "");
     if (!Utf8Locale()) setlocale(LC_CTYPE, "C.UTF-8");
+    startError = Unusable();
+    if (startError) return false;
     haveTermios = tcgetattr(STDIN_FILENO, &savedTermios) == 0;
     colours = -1;
     NoteFreeSignals();
@@ -219,10 +243,13 @@ bool TermStart()
     TermColours();
     char *kbs = tigetstr((char *)"kbs");
     backspaceByte = (kbs && kbs != (char *)-1 && kbs[0] == 0x08 && kbs[1] == 0) ? 0x08 : 0x7F;
-    const char *delay = getenv("ESCDELAY");
-    if (delay && *delay) {
-        int d = atoi(delay);
-        if (d > 0 && d <= 2000) escDelayMs = d;
+    // ESCDELAY: 1 to 2000 ms; anything else keeps the default.
+    escDelayMs = 50;
+    if (const char *delay = getenv("ESCDELAY")) {
+        char *end = nullptr;
+        errno = 0;
+        long d = strtol(delay, &end, 10);
+        if (*delay && end && *end == 0 && errno == 0 && d > 0 && d <= 2000) escDelayMs = (int)d;
     }
     FindCursorShapes();
     leaveLen = 0;
