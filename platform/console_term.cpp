@@ -51,6 +51,9 @@ static struct termios savedTermios;
 static bool haveTermios = false;
 static char leaveSeq[256];          // written by the signal handler
 static size_t leaveLen = 0;
+static char shapeLeave[64];         // the shape back, once one was sent
+static size_t shapeLeaveLen = 0;
+static volatile sig_atomic_t shapeSent = 0;
 static volatile sig_atomic_t resized = 0;
 static bool handlersSet = false;
 
@@ -95,6 +98,10 @@ static void FatalSignal(int sig)
     if (up) {
         if (leaveLen) {
             ssize_t w = write(STDOUT_FILENO, leaveSeq, leaveLen);
+            (void)w;
+        }
+        if (shapeSent && shapeLeaveLen) {
+            ssize_t w = write(STDOUT_FILENO, shapeLeave, shapeLeaveLen);
             (void)w;
         }
         if (haveTermios) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
@@ -255,9 +262,10 @@ bool TermStart()
     leaveLen = 0;
     AddLeave("sgr0");
     AddLeave("cnorm");
-    if (leaveLen + shapeReset.size() < sizeof leaveSeq) {
-        memcpy(leaveSeq + leaveLen, shapeReset.data(), shapeReset.size());
-        leaveLen += shapeReset.size();
+    shapeLeaveLen = 0;
+    if (shapeReset.size() <= sizeof shapeLeave) {
+        memcpy(shapeLeave, shapeReset.data(), shapeReset.size());
+        shapeLeaveLen = shapeReset.size();
     }
     AddLeave("rmcup");
     memset(pairOf, 0, sizeof pairOf);
@@ -283,6 +291,7 @@ void TermLeave()
     endwin();
     fflush(stdout);
     if (shownShape >= 0) WriteAll(shapeReset);
+    shapeSent = 0;
 }
 
 bool TermIsUp() { return up; }
@@ -396,6 +405,7 @@ void TermRefresh()
     // The shape goes after the visibility, which may reset it (Linux console).
     int shape = ConCursorSolid() ? 1 : 0;
     if (want && !shapeNormal.empty() && (shown || shape != shownShape)) {
+        shapeSent = 1;
         WriteAll(shape ? shapeSolid : shapeNormal);
         shownShape = shape;
     }

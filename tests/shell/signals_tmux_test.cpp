@@ -7,6 +7,7 @@
 #include "support/tmux.h"
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -23,6 +24,8 @@ struct EndCase {
     const char *repeat; // keys then pressed until the program ends
     int status;         // $? in the shell
     const char *after;  // on the pane after the end; null: nothing to check
+    const char *term = "";       // the pane's TERM (empty: tmux's default)
+    const char *shapeBack = nullptr; // the last bytes of the output ending in " q"
 };
 
 void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
@@ -48,8 +51,9 @@ TEST_P(ProgramEnd, GivesTheTerminalBack)
     // The status is echoed by sh: an interactive bash drops the rest of
     // the line after a child killed by SIGINT.
     std::ofstream(dir.path() + "/run.sh") << "sh -c 'echo $$ > pid.txt; exec \"$0\"' \"$@\"\necho EXIT:$?\n";
-    TmuxSession t(dir.path());
+    TmuxSession t(dir.path(), c.term);
     ASSERT_TRUE(t.ok());
+    t.Run("pipe-pane -t main -o 'cat >> " + dir.path() + "/out.raw'");
     t.Command("stty -g > before.txt");
     t.Command(std::string(c.env) + " sh run.sh " + SPW_BINARY);
     ASSERT_TRUE(t.WaitFor(kMenu)) << t.Capture();
@@ -74,6 +78,12 @@ TEST_P(ProgramEnd, GivesTheTerminalBack)
     EXPECT_EQ(t.Query("#{cursor_flag} #{alternate_on}"), "1 0");
     t.Command("stty -g > after.txt; cmp before.txt after.txt && echo SAME-TTY-$((40+2))");
     EXPECT_TRUE(t.WaitFor("SAME-TTY-42")) << t.Capture();
+    if (c.shapeBack) { // the cursor's own shape is back: the last shape sent
+        std::string out = Slurp(dir.path() + "/out.raw");
+        size_t last = out.rfind(" q");
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_EQ(out.substr(last + 2 - strlen(c.shapeBack), strlen(c.shapeBack)), c.shapeBack);
+    }
 }
 
 // The form's cursor is in insert mode (Ins pressed in Configure).
@@ -88,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProgramEnd,
         EndCase{"TermOnMessageBox", "", "Enter", kBox, SIGTERM, nullptr, 128 + SIGTERM, nullptr},
         EndCase{"HupOnMessageBox", "", "Enter", kBox, SIGHUP, nullptr, 128 + SIGHUP, nullptr},
         EndCase{"IntOnMessageBox", "", "Enter", kBox, SIGINT, nullptr, 128 + SIGINT, nullptr},
+        // A terminal whose block cursor is not its own shape.
+        EndCase{"TermOnInsertFormRxvt", "", "Up Up Up Enter IC", kForm, SIGTERM, nullptr, 128 + SIGTERM, nullptr,
+                "rxvt-unicode-256color", "\x1b[0 q"},
         // Every F5 on a song line of the album form keeps the cut line:
         // the far heap runs out, the fatal exit comes.
         EndCase{"OutOfMemory", "SPOOLWS_FARHEAP_KB=80", "Down Down Enter y Tab Tab Tab", "ARTIST (IF DIFFERENT)", 0,
