@@ -201,7 +201,7 @@ void ConTextMode(int mode)
     if (!useVirtual && !screenUp) {
         fflush(stdout);
         if (!TermStart()) {
-            fprintf(stderr, "Cannot use this terminal for the screen.\n");
+            fprintf(stderr, "%s\n", TermStartError());
             exit(1);
         }
     }

@@ -35,6 +35,10 @@ static Cell shadow[SCR_H * SCR_W];
 static bool shadowValid = false;
 static bool shadowBright = false;
 static int shownCursor = -1;        // last curs_set value
+static int shownShape = -1;         // last shape sent: 0 normal, 1 solid
+// Cursor shapes (normal = underline, solid = block) and the terminal's own
+// shape back; empty where the terminal offers no shapes.
+static std::string shapeNormal, shapeSolid, shapeReset;
 static int colours = -1;            // colours the terminal offers
 static bool colours16 = false;
 static short pairOf[16][16];        // allocated colour pairs, 0 = none yet
@@ -47,6 +51,9 @@ static struct termios savedTermios;
 static bool haveTermios = false;
 static char leaveSeq[256];          // written by the signal handler
 static size_t leaveLen = 0;
+static char shapeLeave[64];         // the shape back, once one was sent
+static size_t shapeLeaveLen = 0;
+static volatile sig_atomic_t shapeSent = 0;
 static volatile sig_atomic_t resized = 0;
 static bool handlersSet = false;
 
@@ -93,6 +100,10 @@ static void FatalSignal(int sig)
             ssize_t w = write(STDOUT_FILENO, leaveSeq, leaveLen);
             (void)w;
         }
+        if (shapeSent && shapeLeaveLen) {
+            ssize_t w = write(STDOUT_FILENO, shapeLeave, shapeLeaveLen);
+            (void)w;
+        }
         if (haveTermios) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
         up = false;
     }
@@ -132,10 +143,75 @@ static void SetHandlers()
 
 static void LeaveAtExit() { ConLeave(); }
 
+static std::string Cap(const char *name)
+{
+    char *s = tigetstr((char *)name);
+    return s && s != (char *)-1 ? std::string(s) : std::string();
+}
+
+// The cursor shapes this terminal offers: DECSCUSR where terminfo has Ss
+// (xterm, tmux), the terminals known to take it without saying so
+// (rxvt-unicode), the Linux console's own sequence; else none.
+static void FindCursorShapes()
+{
+    shapeNormal.clear(), shapeSolid.clear(), shapeReset.clear();
+    const char *term = getenv("TERM");
+    std::string t = term ? term : "";
+    std::string ss = Cap("Ss");
+    if (!ss.empty()) {
+        if (char *n = tiparm(ss.c_str(), 4)) shapeNormal = n;
+        if (char *b = tiparm(ss.c_str(), 2)) shapeSolid = b;
+        shapeReset = Cap("Se");
+        if (shapeReset.empty()) {
+            char *r = tiparm(ss.c_str(), 0);
+            if (r) shapeReset = r;
+        }
+    } else if (t.rfind("rxvt-unicode", 0) == 0) {
+        shapeNormal = "\033[4 q", shapeSolid = "\033[2 q", shapeReset = "\033[0 q";
+    } else if (t == "linux" || t.rfind("linux-", 0) == 0) {
+        shapeNormal = "\033[?0c", shapeSolid = "\033[?6c", shapeReset = "\033[?0c";
+    }
+    if (shapeNormal.empty() || shapeSolid.empty()) shapeNormal.clear(), shapeSolid.clear(), shapeReset.clear();
+}
+
+static void WriteAll(const std::string &s)
+{
+    for (size_t done = 0; done < s.size();) {
+        ssize_t w = write(STDOUT_FILENO, s.data() + done, s.size() - done);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR) continue;
+            return;
+        }
+        done += (size_t)w;
+    }
+}
+
 static bool Utf8Locale()
 {
     const char *cs = nl_langinfo(CODESET);
     return cs && (strcmp(cs, "UTF-8") == 0 || strcmp(cs, "utf8") == 0);
+}
+
+static const char *startError = nullptr;
+
+const char *TermStartError() { return startError ? startError : "Spoolwise cannot start its screen on this terminal."; }
+
+// What makes this terminal unusable for the screen, or null.
+static const char *Unusable()
+{
+    if (!isatty(STDIN_FILENO)) return "Spoolwise needs a terminal: its standard input is not one.";
+    if (!isatty(STDOUT_FILENO)) return "Spoolwise needs a terminal: its standard output is not one.";
+    const char *term = getenv("TERM");
+    if (!term || !*term) return "Spoolwise cannot start its screen: TERM is not set.";
+    int err = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &err) != OK)
+        return "Spoolwise cannot start its screen: the terminal type in TERM is not known.";
+    char *cup = tigetstr((char *)"cup");
+    bool placesCursor = cup && cup != (char *)-1;
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    if (!placesCursor) return "Spoolwise cannot start its screen: the terminal type in TERM cannot place the cursor.";
+    return nullptr;
 }
 
 bool TermStart()
@@ -146,11 +222,14 @@ bool TermStart()
         up = true;
         shadowValid = false;
         shownCursor = -1;
+        shownShape = -1;
         return true;
     }
     // Character type only: numbers and file formats keep the C locale.
     setlocale(LC_CTYPE, "");
     if (!Utf8Locale()) setlocale(LC_CTYPE, "C.UTF-8");
+    startError = Unusable();
+    if (startError) return false;
     haveTermios = tcgetattr(STDIN_FILENO, &savedTermios) == 0;
     colours = -1;
     NoteFreeSignals();
@@ -171,20 +250,30 @@ bool TermStart()
     TermColours();
     char *kbs = tigetstr((char *)"kbs");
     backspaceByte = (kbs && kbs != (char *)-1 && kbs[0] == 0x08 && kbs[1] == 0) ? 0x08 : 0x7F;
-    const char *delay = getenv("ESCDELAY");
-    if (delay && *delay) {
-        int d = atoi(delay);
-        if (d > 0 && d <= 2000) escDelayMs = d;
+    // ESCDELAY: 1 to 2000 ms; anything else keeps the default.
+    escDelayMs = 50;
+    if (const char *delay = getenv("ESCDELAY")) {
+        char *end = nullptr;
+        errno = 0;
+        long d = strtol(delay, &end, 10);
+        if (*delay && end && *end == 0 && errno == 0 && d > 0 && d <= 2000) escDelayMs = (int)d;
     }
+    FindCursorShapes();
     leaveLen = 0;
     AddLeave("sgr0");
     AddLeave("cnorm");
+    shapeLeaveLen = 0;
+    if (shapeReset.size() <= sizeof shapeLeave) {
+        memcpy(shapeLeave, shapeReset.data(), shapeReset.size());
+        shapeLeaveLen = shapeReset.size();
+    }
     AddLeave("rmcup");
     memset(pairOf, 0, sizeof pairOf);
     nextPair = 1;
     up = true;
     shadowValid = false;
     shownCursor = -1;
+    shownShape = -1;
     SetHandlers();
     static bool atexitSet = false;
     if (!atexitSet) {
@@ -201,6 +290,8 @@ void TermLeave()
     curs_set(1);
     endwin();
     fflush(stdout);
+    if (shownShape >= 0) WriteAll(shapeReset);
+    shapeSent = 0;
 }
 
 bool TermIsUp() { return up; }
@@ -301,13 +392,23 @@ void TermRefresh()
     shadowBright = bright;
     int cx, cy;
     ConModelCursor(&cx, &cy);
-    int want = !ConCursorVisible() ? 0 : ConCursorSolid() ? 2 : 1;
-    if (want != shownCursor) {
-        if (curs_set(want) == ERR && want == 2) curs_set(1);
+    // The normal visible cursor in both shapes: the "very visible" one
+    // does not bring a hidden cursor back on every terminal (tmux, screen).
+    int want = ConCursorVisible() ? 1 : 0;
+    bool shown = want != shownCursor;
+    if (shown) {
+        curs_set(want);
         shownCursor = want;
     }
     move(cy - 1, cx - 1);
     refresh();
+    // The shape goes after the visibility, which may reset it (Linux console).
+    int shape = ConCursorSolid() ? 1 : 0;
+    if (want && !shapeNormal.empty() && (shown || shape != shownShape)) {
+        shapeSent = 1;
+        WriteAll(shape ? shapeSolid : shapeNormal);
+        shownShape = shape;
+    }
 }
 
 // --- keys ----------------------------------------------------------------

@@ -21,6 +21,8 @@ bool ConCursorSolid();
 
 // Starts curses (idempotent); false when the terminal cannot be used.
 bool TermStart();
+// After a failed TermStart: one line saying why.
+const char *TermStartError();
 // Ends curses and restores the terminal (idempotent).
 void TermLeave();
 bool TermIsUp();

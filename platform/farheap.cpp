@@ -1,6 +1,7 @@
 #include "platform/farheap.h"
 
 #include "platform/ranges.h"
+#include "platform/setting.h"
 
 #include "platform/assert.h"
 
@@ -18,7 +19,6 @@ struct FarBlock {
     bool used;
 };
 
-const uint32_t kDefaultKb = 600;
 const size_t kPrefix = 16;
 
 bool farReady = false;
@@ -41,12 +41,8 @@ void FarReady()
 {
     if (farReady) return;
     farReady = true;
-    uint32_t kb = kDefaultKb;
-    if (const char *env = getenv("SPOOLWS_FARHEAP_KB")) {
-        char *end = nullptr;
-        unsigned long v = strtoul(env, &end, 10);
-        if (*env && end && *end == 0 && v <= 4000000ul) kb = (uint32_t)v;
-    }
+    uint32_t kb;
+    FarSettingKb(&kb);
     FarSetBudget(kb);
 }
 
@@ -115,6 +111,8 @@ FarBlock *FarLookup(uint32_t handle)
 }
 
 }  // namespace
+
+bool FarSettingKb(uint32_t *kb) { return SettingKb("SPOOLWS_FARHEAP_KB", FAR_SETTING_DEFAULT_KB, FAR_SETTING_MAX_KB, kb); }
 
 uint32_t FarAlloc(uint32_t size) { return FarNew(size, false); }
 uint32_t FarAllocZero(uint32_t size) { return FarNew(size, true); }

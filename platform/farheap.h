@@ -37,6 +37,11 @@ uint32_t FarCoreLeft();
 // Heap bytes a block of size bytes takes: its header and the rounding.
 uint64_t FarCharge(uint32_t size);
 
+// SPOOLWS_FARHEAP_KB: *kb gets the budget; false (budget: the default)
+// when the variable is set to anything but empty or 0 to FAR_SETTING_MAX_KB.
+enum : uint32_t { FAR_SETTING_DEFAULT_KB = 600, FAR_SETTING_MAX_KB = 4000000 };
+bool FarSettingKb(uint32_t *kb);
+
 // Tests: empty the heap with a budget of kb KB (every block still held is
 // released); make the k-th allocation from now fail (1 = the next one,
 // 0 = none); the number of blocks in use.

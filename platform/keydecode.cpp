@@ -200,11 +200,7 @@ static size_t DecodeEscape(const uint8_t *buf, size_t len, int timedOut, int *co
         *code = 27;
         return 1;
     }
-    if (b == 0x7F || b == 0x08) {
-        *code = CTRL_BACKSPACE;
-        return 2;
-    }
-    if (b != '[' && b != 'O') return 2; // an Alt key: swallowed
+    if (b != '[' && b != 'O') return 2; // an Alt key (Alt-Backspace too): swallowed
     if (b == '[' && len >= 3 && buf[2] == '[') { // Linux console F1-F5: ESC [ [ A..E
         if (len < 4) {
             if (timedOut) return len;

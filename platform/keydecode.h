@@ -16,8 +16,9 @@
 // every terminal) gives 8. The other of 0x08 / 0x7F is then Ctrl-Backspace
 // (127): with kbs 0x7F, xterm, tmux, screen and the Linux console send 0x08
 // for Ctrl-Backspace (Ctrl-H therefore also reads as Ctrl-Backspace); with
-// kbs 0x08, 0x7F is the Delete key. ESC 0x7F and ESC 0x08 (Alt forms) and
-// the CSI-u / modifyOtherKeys forms of Ctrl-Backspace give 127 as well.
+// kbs 0x08, 0x7F is the Delete key. The CSI-u / modifyOtherKeys forms of
+// Ctrl-Backspace give 127 as well; ESC 0x7F and ESC 0x08 are Alt-Backspace
+// and, like every Alt key, are dropped.
 #ifndef SPW_PLATFORM_KEYDECODE_H
 #define SPW_PLATFORM_KEYDECODE_H
 

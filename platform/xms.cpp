@@ -1,6 +1,7 @@
 #include "platform/xms.h"
 
 #include "platform/ranges.h"
+#include "platform/setting.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,6 @@ struct XmsDrvBlock {
     std::vector<uint8_t> mem;
 };
 
-const uint32_t kDefaultKb = 16384;
 const uint16_t kDefaultHandles = 128;
 
 bool drvReady = false;
@@ -29,12 +29,8 @@ uint32_t drvMoves = 0;
 void DrvReady()
 {
     if (drvReady) return;
-    uint32_t kb = kDefaultKb;
-    if (const char *env = getenv("SPOOLWS_XMS_KB")) {
-        char *end = nullptr;
-        unsigned long v = strtoul(env, &end, 10);
-        if (*env && end && *end == 0 && v <= 4000000ul) kb = (uint32_t)v;
-    }
+    uint32_t kb;
+    XmsSettingKb(&kb);
     XmsDrvSetup(kb);
 }
 
@@ -155,6 +151,8 @@ void DrvEntry(XmsRegs *r)
 }
 
 }  // namespace
+
+bool XmsSettingKb(uint32_t *kb) { return SettingKb("SPOOLWS_XMS_KB", XMS_SETTING_DEFAULT_KB, XMS_SETTING_MAX_KB, kb); }
 
 uint8_t XmsMultiplex(uint16_t ax)
 {

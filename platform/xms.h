@@ -54,6 +54,11 @@ typedef void (*XmsEntry)(XmsRegs *r);
 uint8_t XmsMultiplex(uint16_t ax);
 XmsEntry XmsEntryPoint();
 
+// SPOOLWS_XMS_KB: *kb gets the driver's size; false (size: the default)
+// when the variable is set to anything but empty or 0 to XMS_SETTING_MAX_KB.
+enum : uint32_t { XMS_SETTING_DEFAULT_KB = 16384, XMS_SETTING_MAX_KB = 4000000 };
+bool XmsSettingKb(uint32_t *kb);
+
 // Tests: a fresh driver of sizeKb KB (0 = none installed); every block is
 // dropped, the move count cleared and the handle limit set to 128.
 void XmsDrvSetup(uint32_t sizeKb);

@@ -5,6 +5,8 @@
 #include "platform/assert.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/farheap.h"
+#include "platform/xms.h"
 #include "shell/config.h"
 #include "shell/mainmenu.h"
 #include "shell/screen.h"
@@ -50,8 +52,31 @@ int MonoArgument(int argc, char **argv)
     return argc == 2 && strncasecmp(argv[1], "m", strlen(argv[1])) == 0;
 }
 
+// The memory sizes from the environment; a bad one ends the start with
+// exit code 2 before anything else happens.
+static void CheckSizeSettings()
+{
+    struct {
+        const char *name;
+        bool (*read)(uint32_t *);
+        uint32_t def, max;
+    } const sizes[] = {
+        {"SPOOLWS_XMS_KB", XmsSettingKb, XMS_SETTING_DEFAULT_KB, XMS_SETTING_MAX_KB},
+        {"SPOOLWS_FARHEAP_KB", FarSettingKb, FAR_SETTING_DEFAULT_KB, FAR_SETTING_MAX_KB},
+    };
+    for (const auto &s : sizes) {
+        uint32_t kb;
+        if (!s.read(&kb)) {
+            fprintf(stderr, "Spoolwise: %s must be a number of KB from 0 to %lu, or empty for the default %lu.\n",
+                    s.name, (unsigned long)s.max, (unsigned long)s.def);
+            SpwExit(2);
+        }
+    }
+}
+
 int SpoolwiseMain(int argc, char **argv)
 {
+    CheckSizeSettings();
     FindHelpFile(argc > 0 ? argv[0] : nullptr);
 
     if (!XInit()) {

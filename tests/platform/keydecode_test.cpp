@@ -86,7 +86,18 @@ TEST(KeyDecode, BackspaceFollowsTheTerminal)
 {
     EXPECT_EQ(Decode("\x7f\x08"), (std::vector<int>{8, CTRL_BS}));
     EXPECT_EQ(Decode("\x08\x7f", 0x08), (std::vector<int>{8, DEL}));
-    EXPECT_EQ(Decode("\x1b\x7f\x1b\x08"), (std::vector<int>{CTRL_BS, CTRL_BS}));
+}
+
+// Alt keys have no PC code of ours: dropped, Alt-Backspace included.
+TEST(KeyDecode, AltKeysAreDropped)
+{
+    CheckTable("alt", {
+        {"\x1b\x7fx", 'x'}, {"\x1b\x08x", 'x'},                 // Alt-Backspace (meta sends Esc)
+        {"\x1b[127;3ux", 'x'}, {"\x1b[27;3;127~x", 'x'},        // its CSI-u / modifyOtherKeys forms
+        {"\x1b[127;7ux", 'x'}, {"\x1b[8;3ux", 'x'},             // Ctrl-Alt-Backspace, Alt-Ctrl-H
+        {"\x1b" "ax", 'x'}, {"\x1b[97;3ux", 'x'}, {"\x1b\rx", 'x'}, // Alt-a, Alt-Enter
+    });
+    EXPECT_EQ(Decode("\x1b\x7f\x1b\x08"), std::vector<int>{});
 }
 
 TEST(KeyDecode, LoneEscWaitsForTheDelay)

@@ -25,6 +25,36 @@ TEST(StartUp, MonochromeArgument)
     }
 }
 
+// A memory size that is not a number in range ends the start before the
+// screen (standard output stays empty) with one line naming the variable.
+TEST(StartUp, BadMemorySizesEndTheStart)
+{
+    TempDir dir;
+    const std::string xmsLine =
+        "Spoolwise: SPOOLWS_XMS_KB must be a number of KB from 0 to 4000000, or empty for the default 16384.\n";
+    const std::string farLine =
+        "Spoolwise: SPOOLWS_FARHEAP_KB must be a number of KB from 0 to 4000000, or empty for the default 600.\n";
+    struct Case {
+        const char *env;
+        const std::string *line;
+    };
+    const Case cases[] = {
+        {"SPOOLWS_XMS_KB=abc", &xmsLine},        {"SPOOLWS_XMS_KB=-5", &xmsLine},
+        {"SPOOLWS_XMS_KB=99999999999", &xmsLine}, {"SPOOLWS_XMS_KB=4000001", &xmsLine},
+        {"SPOOLWS_XMS_KB= 64", &xmsLine},         {"SPOOLWS_XMS_KB=+64", &xmsLine},
+        {"SPOOLWS_XMS_KB=64k", &xmsLine},         {"SPOOLWS_FARHEAP_KB=abc", &farLine},
+        {"SPOOLWS_FARHEAP_KB=-5", &farLine},      {"SPOOLWS_FARHEAP_KB=99999999999", &farLine},
+        {"SPOOLWS_FARHEAP_KB=0x100", &farLine},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.env);
+        RunResult r = RunProgram({SPW_BINARY}, {c.env}, dir.path());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, *c.line);
+    }
+}
+
 // The start-up failures write to the console before the screen is set up.
 // (The conventional-memory edition never asks for extended memory.)
 #ifndef SPW_CONVENTIONAL

@@ -57,6 +57,13 @@ std::string TmuxSession::Capture(bool escapes)
     return tmux(std::string("capture-pane -t main -p") + (escapes ? " -e" : ""));
 }
 
+std::string TmuxSession::Query(const std::string &format)
+{
+    std::string out = tmux("display-message -p -t main " + Quote(format));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 bool TmuxSession::WaitFor(const std::string &text, int timeoutMs)
 {
     for (int waited = 0; waited <= timeoutMs; waited += 50) {

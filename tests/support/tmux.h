@@ -18,6 +18,10 @@ public:
     void Command(const std::string &line);
     // The pane's text; with escapes, its attributes as SGR sequences too.
     std::string Capture(bool escapes = false);
+    // A format of the pane ("#{cursor_flag}"), as display-message prints it.
+    std::string Query(const std::string &format);
+    // Any other tmux command on this session's server.
+    std::string Run(const std::string &args) { return tmux(args); }
     // Polls the pane until it shows text (up to timeoutMs); true when it did.
     bool WaitFor(const std::string &text, int timeoutMs = 10000);
 
