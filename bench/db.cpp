@@ -18,7 +18,7 @@
 #include "db/db2.h"
 #include "db/query.h"
 #include "platform/console.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/startup.h"
 #include "store/bigarray.h"
 #include "store/xmalloc.h"

@@ -8,7 +8,7 @@
 #include "db/db.h"
 #include "db/db2.h"
 #include "db/recbytes.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/startup.h"
 #include "ui/msgbox.h"
 

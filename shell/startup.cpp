@@ -4,9 +4,9 @@
 #include "db/db.h"
 #include "platform/assert.h"
 #include "platform/console.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/mainmenu.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "store/xmalloc.h"
 
 #include <climits>

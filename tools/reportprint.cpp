@@ -15,7 +15,7 @@
 #include "db/db.h"
 #include "db/query.h"
 #include "platform/printer.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/startup.h"
 #include "store/bigarray.h"
 #include "ui/editfld.h"

@@ -1,12 +1,12 @@
 // The help viewer: reads one topic of the help block at the end of the
 // executable, drops the marker lines and shows the rest in a full-screen
 // scrolling list until Esc.
-#include "shell/help.h"
+#include "ui/help.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "shell/startup.h"
 #include "store/bigarray.h"
 #include "ui/keys.h"

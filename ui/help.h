@@ -9,8 +9,8 @@
 // available" box. Marker lines are dropped when shown: "#ifdef VERSION1"
 // up to and including the next "#endif" (or the topic's end), and every
 // other line that begins with "#".
-#ifndef SPW_SHELL_HELP_H
-#define SPW_SHELL_HELP_H
+#ifndef SPW_UI_HELP_H
+#define SPW_UI_HELP_H
 
 #include <cstdint>
 #include <string>

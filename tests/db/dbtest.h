@@ -17,7 +17,7 @@
 #include "platform/console.h"
 #include "platform/farheap.h"
 #include "platform/xms.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/startup.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"

@@ -13,7 +13,7 @@
 #include "db/dbtest.h"
 #include "platform/clock.h"
 #include "platform/dbf.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "support/run.h"
 #include "support/tempdir.h"
 #include "tools/export.h"

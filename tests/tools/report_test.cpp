@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/dbtest.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "support/tempdir.h"
 #include "tools/report.h"
 #include "ui/formrig.h"

@@ -7,8 +7,8 @@
 
 #include "helptext/helpblock.h"
 #include "platform/console.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "shell/startup.h"
 #include "support/tempdir.h"
 #include "support/tmux.h"

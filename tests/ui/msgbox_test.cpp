@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "shell/startup.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
