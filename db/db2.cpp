@@ -21,6 +21,8 @@
 
 constexpr uint32_t ENTRY_BUF = 100;
 
+uint32_t xMemAtStart = 0;
+
 void StrPoolSetArtistName(XHandle h, const char *text) { ISetArtistName(h, text); }
 void StrPoolSetAlbumTitle(XHandle h, const char *text) { ISetAlbumTitle(h, text); }
 void StrPoolSetAlbumCharField1(XHandle h, const char *text) { ISetAlbumCharField1(h, text); }

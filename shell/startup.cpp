@@ -1,4 +1,4 @@
-// Start-up, shut-down and the fatal out-of-memory exit.
+// Start-up and shut-down.
 #include "shell/startup.h"
 
 #include "db/db.h"
@@ -14,9 +14,6 @@
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
-
-const char *helpFile = "spoolws.exe";
-uint32_t xMemAtStart = 0;
 
 static char ownPath[PATH_MAX];
 
@@ -63,12 +60,4 @@ int SpoolwiseMain(int argc, char **argv)
     ScreenRestore(mono);
     XShutdown();
     SpwExit(0);
-}
-
-void OutOfMemory(const char *file, int line)
-{
-    SpwLeaveScreen();
-    printf("\nOut of memory in file %s line %d!", file, line);
-    XShutdown();
-    SpwExit(1);
 }

@@ -30,6 +30,7 @@ static XCacheHeader *XHeader(uint8_t *p) { return (XCacheHeader *)(p - sizeof(XC
 
 int XInit()
 {
+    SpwSetReleaseHook(XShutdown);
     if (!XmsPresent() || !XmsArrayInit(0)) return 0;
     for (int i = 0; i < XCACHE_SLOTS; i++) {
         uint8_t *buf = (uint8_t *)FarMalloc(sizeof(XCacheHeader) + XMALLOC_ITEM_SIZE);

@@ -14,6 +14,7 @@
 #include "ui/scroll.h"
 #include "ui/windows.h"
 
+const char *helpFile = "spoolws.exe";
 int16_t helpContext = HELP_MAIN_MENU;
 uint8_t helpShown = 0;
 

@@ -33,6 +33,8 @@ enum {
 
 enum { HELP_TRAILER_MAGIC = 0xE831 };
 
+// Path of the program's own executable, set at start-up.
+extern const char *helpFile;
 // Topic of the current screen.
 extern int16_t helpContext;
 // 1 while the viewer runs (a call then does nothing).
