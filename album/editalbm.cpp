@@ -14,7 +14,6 @@
 #include "platform/farheap.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
 #include "store/bigarray.h"
 #include "ui/editfld.h"
 #include "ui/keys.h"

@@ -14,7 +14,7 @@
 #include "config/config.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "store/bigarray.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"

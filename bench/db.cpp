@@ -19,7 +19,6 @@
 #include "db/query.h"
 #include "platform/console.h"
 #include "config/config.h"
-#include "shell/startup.h"
 #include "store/bigarray.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"

@@ -22,7 +22,7 @@
 #include "select/selpanel.h"
 #include "config/config.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "db/db2.h"
 #include "store/xmalloc.h"
 #include "ui/keys.h"
 

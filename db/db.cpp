@@ -8,7 +8,6 @@
 #include "db/db2.h"
 #include "platform/assert.h"
 #include "select/select.h"
-#include "shell/startup.h"
 #include "ui/msgbox.h"
 
 HArtist artistList;

@@ -15,7 +15,7 @@
 #include "db/strpool.h"
 #include "config/config.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "store/bigarray.h"
 #include "ui/msgbox.h"
 

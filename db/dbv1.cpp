@@ -9,7 +9,7 @@
 #include "db/db2.h"
 #include "db/recbytes.h"
 #include "config/config.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "ui/msgbox.h"
 
 const char V1_REPORT_FILE[] = "muserror.txt";

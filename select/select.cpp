@@ -10,7 +10,7 @@
 #include "select/selpanel.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
 #include "ui/scroll.h"

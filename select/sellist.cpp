@@ -9,7 +9,7 @@
 #include "select/selpanel.h"
 #include "config/config.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "ui/msgbox.h"
 #include "ui/scroll.h"
 

@@ -2,10 +2,12 @@
 #include "shell/startup.h"
 
 #include "db/db.h"
+#include "db/db2.h"
 #include "platform/assert.h"
 #include "platform/console.h"
 #include "config/config.h"
 #include "shell/mainmenu.h"
+#include "ui/help.h"
 #include "ui/screen.h"
 #include "store/xmalloc.h"
 

@@ -2,11 +2,6 @@
 #ifndef SPW_SHELL_STARTUP_H
 #define SPW_SHELL_STARTUP_H
 
-// Until every caller includes them itself.
-#include "db/db2.h"
-#include "platform/assert.h"
-#include "ui/help.h"
-
 // The program's start-up, run and shut-down; returns the exit code.
 int SpoolwiseMain(int argc, char **argv);
 // 1 when the command line asks for the monochrome set.

@@ -4,7 +4,6 @@
 
 #include "platform/assert.h"
 #include "platform/farheap.h"
-#include "shell/startup.h"
 #include "store/xmsarray.h"
 
 #include <cstddef>

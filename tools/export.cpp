@@ -12,7 +12,7 @@
 #include "platform/farheap.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
 #include "ui/keys.h"

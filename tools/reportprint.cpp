@@ -16,7 +16,7 @@
 #include "db/query.h"
 #include "platform/printer.h"
 #include "config/config.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "store/bigarray.h"
 #include "ui/editfld.h"
 #include "ui/keys.h"

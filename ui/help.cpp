@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "ui/screen.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "store/bigarray.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"

@@ -15,7 +15,6 @@
 #include "db/db2.h"
 #include "platform/console.h"
 #include "config/config.h"
-#include "shell/startup.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"
 

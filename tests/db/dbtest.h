@@ -18,7 +18,6 @@
 #include "platform/farheap.h"
 #include "platform/xms.h"
 #include "config/config.h"
-#include "shell/startup.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"
 

@@ -9,7 +9,6 @@
 #include "platform/console.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
 #include "support/tempdir.h"
 #include "support/tmux.h"
 #include "ui/keys.h"

@@ -7,7 +7,6 @@
 #include "platform/console.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "shell/startup.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
 #include "ui/windows.h"
