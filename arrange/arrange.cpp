@@ -35,6 +35,17 @@ uint8_t formEnded;
 Window *titleWin, *tapeWin, *sideHeaderWin[2];
 ClipNode *clipboard;
 
+namespace {
+// The selection's C key and a database reset empty the tape.
+struct TapeHooks {
+    TapeHooks()
+    {
+        selectClearHook = ArrangeClearTape;
+        AddResetHook(ArrangeClearTape);
+    }
+} tapeHooks;
+} // namespace
+
 static const uint8_t tapeColumn[2] = {2, 41};
 static const char dividerText[] = "\xB3";
 static const char keyList[] =
