@@ -11,10 +11,10 @@
 #include "platform/farheap.h"
 #include "platform/printer.h"
 #include "select/select.h"
-#include "shell/config.h"
-#include "shell/help.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
+#include "config/config.h"
+#include "ui/help.h"
+#include "ui/screen.h"
+#include "platform/assert.h"
 #include "store/bigarray.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
@@ -34,6 +34,17 @@ int16_t activeForm;
 uint8_t formEnded;
 Window *titleWin, *tapeWin, *sideHeaderWin[2];
 ClipNode *clipboard;
+
+namespace {
+// The selection's C key and a database reset empty the tape.
+struct TapeHooks {
+    TapeHooks()
+    {
+        selectClearHook = ArrangeClearTape;
+        AddResetHook(ArrangeClearTape);
+    }
+} tapeHooks;
+} // namespace
 
 static const uint8_t tapeColumn[2] = {2, 41};
 static const char dividerText[] = "\xB3";

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "arrange/arrange.h"
-#include "shell/config.h"
+#include "config/config.h"
 
 // Frame characters: corners, lines, T-pieces and the cross.
 enum {

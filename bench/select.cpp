@@ -22,9 +22,9 @@
 #include "platform/console.h"
 #include "select/select.h"
 #include "select/selpanel.h"
-#include "shell/config.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
+#include "config/config.h"
+#include "ui/screen.h"
+#include "db/db2.h"
 #include "store/xmalloc.h"
 #include "ui/keys.h"
 

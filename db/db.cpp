@@ -4,12 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "arrange/arrange.h"
 #include "db/db2.h"
 #include "platform/assert.h"
 #include "platform/files.h"
-#include "select/select.h"
-#include "shell/startup.h"
 #include "ui/msgbox.h"
 
 HArtist artistList;
@@ -340,14 +337,24 @@ void ClearDatabase()
     dbChanged = 0;
 }
 
+enum { RESET_HOOK_MAX = 4 };
+static void (*resetHooks[RESET_HOOK_MAX])();
+static int resetHookCnt;
+
+void AddResetHook(void (*clear)())
+{
+    SPW_ASSERT(resetHookCnt < RESET_HOOK_MAX, "db", 345);
+    resetHooks[resetHookCnt++] = clear;
+}
+
 void ResetDatabase()
 {
     if (dbChanged &&
         MsgYesNo("You have made changes to your music.  If you load album information",
                  "you'll lose those changes.  Are you sure you want to do this?") == 'N')
         return;
-    SelectClear();
-    ArrangeClearTape();
+    for (int i = 0; i < resetHookCnt; i++)
+        resetHooks[i]();
     ClearDatabase();
     songCnt = albumCnt = artistCnt = 0;
     userFields.menuChoiceCnt[0] = userFields.menuChoiceCnt[1] = 0;

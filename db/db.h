@@ -50,6 +50,10 @@ void ClearDatabase();
 // Asks before discarding unsaved changes; afterwards dbChanged is clear
 // exactly when the reset went ahead.
 void ResetDatabase();
+// Adds a routine ResetDatabase runs when the reset goes ahead, before the
+// lists are cleared: the layers above drop what they keep of the records
+// (the selection, the tape). Run in the order added; at most four.
+void AddResetHook(void (*clear)());
 
 // Artist chains (newest song first).
 void AddSongToArtist(HArtist artist, HSong song);

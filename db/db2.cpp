@@ -15,14 +15,16 @@
 #include "db/recbytes.h"
 #include "db/reclayout.h"
 #include "db/strpool.h"
+#include "config/config.h"
+#include "ui/screen.h"
+#include "platform/assert.h"
 #include "platform/filesave.h"
-#include "shell/config.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
 #include "store/bigarray.h"
 #include "ui/msgbox.h"
 
 constexpr uint32_t ENTRY_BUF = 100;
+
+uint32_t xMemAtStart = 0;
 
 void StrPoolSetArtistName(XHandle h, const char *text) { ISetArtistName(h, text); }
 void StrPoolSetAlbumTitle(XHandle h, const char *text) { ISetAlbumTitle(h, text); }

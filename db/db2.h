@@ -26,6 +26,9 @@ constexpr int V2_MAX_TRACK = 60;
 constexpr uint32_t MUSIC_HEADER_SIZE = 403;
 constexpr uint32_t SONG_ENTRY_SIZE = 8;
 
+// Free record memory at start-up (XMemLeft), for the music file's memory figure.
+extern uint32_t xMemAtStart;
+
 // Stream positioned after the version byte: 0 when read, -1 when refused
 // (short of memory or damaged; the message has been shown, nothing changed).
 int16_t ReadMusicFile(FILE *stream);

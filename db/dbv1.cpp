@@ -8,8 +8,8 @@
 #include "db/db.h"
 #include "db/db2.h"
 #include "db/recbytes.h"
-#include "shell/config.h"
-#include "shell/startup.h"
+#include "config/config.h"
+#include "platform/assert.h"
 #include "ui/msgbox.h"
 
 const char V1_REPORT_FILE[] = "muserror.txt";

@@ -8,7 +8,6 @@
 
 #include "db/db.h"
 #include "platform/assert.h"
-#include "shell/startup.h"
 #include "ui/msgbox.h"
 
 uint8_t timeSort;

@@ -11,7 +11,6 @@
 #include "db/recbytes.h"
 #include "db/records.h"
 #include "platform/assert.h"
-#include "shell/startup.h"
 
 const ArtistLayout artistAt = {0, 2, 6, 10, 14};
 const AlbumLayout albumAt = {0, 2, 6, 8, 10, 12, 16, 20, 24, 28};

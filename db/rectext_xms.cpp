@@ -3,7 +3,7 @@
 #include "db/reclayout.h"
 
 #include "db/records.h"
-#include "shell/startup.h"
+#include "platform/assert.h"
 
 const ArtistLayout artistAt = {0, 2, 52, 56, 60};
 const AlbumLayout albumAt = {0, 2, 52, 54, 56, 58, 84, 110, 114, 118};

@@ -1,5 +1,5 @@
-// Assertions that stay in the product, and the way every fatal exit gives
-// the terminal back.
+// Assertions that stay in the product, the out-of-memory exit, and the way
+// every fatal exit gives the terminal back.
 //
 // A failed assertion writes "Assertion failed: %s, file %s, line %d\n" and
 // "Abnormal program termination\n" to the error stream and ends the program
@@ -24,5 +24,13 @@ void SpwSetLeaveHook(void (*hook)());
 
 // Ends the program: flushes the standard streams, leaves the screen, exits.
 [[noreturn]] void SpwExit(int code);
+
+// Writes "\nOut of memory in file %s line %d!" to the standard output,
+// releases the record store and ends the program with exit code 1.
+// file names the calling module without extension, line its call site.
+[[noreturn]] void OutOfMemory(const char *file, int line);
+
+// The record store registers its release routine here (run by OutOfMemory).
+void SpwSetReleaseHook(void (*hook)());
 
 #endif

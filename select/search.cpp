@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "select/selpanel.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "ui/forms.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"

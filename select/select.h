@@ -58,6 +58,8 @@ int SelectHasAlbumSongs(HAlbum album);
 
 // Empties the list (frees it). Redraws nothing.
 void SelectClear();
+// Run by the C key after SelectClear; arrange/ sets it to clear the tape.
+extern void (*selectClearHook)();
 
 // Recomputes selectTotal and selectTotalUnknown.
 void SelectComputeTotal();

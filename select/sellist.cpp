@@ -2,14 +2,13 @@
 // keys of the Select Songs screen and the total time.
 #include <cstdio>
 
-#include "arrange/arrange.h"
 #include "db/db.h"
 #include "db/query.h"
 #include "select/select.h"
 #include "select/selpanel.h"
-#include "shell/config.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
+#include "config/config.h"
+#include "ui/screen.h"
+#include "platform/assert.h"
 #include "ui/msgbox.h"
 #include "ui/scroll.h"
 
@@ -17,6 +16,14 @@ BigArray *selectList;
 int16_t selectCnt;
 int32_t selectTotal;
 uint8_t selectTotalUnknown;
+void (*selectClearHook)();
+
+namespace {
+// A database reset empties the selection.
+struct SelectResetHook {
+    SelectResetHook() { AddResetHook(SelectClear); }
+} selectResetHook;
+} // namespace
 
 static void EnsureList()
 {
@@ -207,7 +214,8 @@ void SelectHotKey(int16_t key)
         if (kind != PANEL_SELECTION)
             return;
         SelectClear();
-        ArrangeClearTape();
+        if (selectClearHook)
+            selectClearHook();
     } else if (k == 'U') {
         if (kind != PANEL_SELECTION || selectCnt <= 0)
             return;

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/config.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "config/config.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
 #include "ui/keys.h"

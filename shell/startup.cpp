@@ -1,15 +1,17 @@
-// Start-up, shut-down and the fatal out-of-memory exit.
+// Start-up and shut-down.
 #include "shell/startup.h"
 
 #include "db/db.h"
+#include "db/db2.h"
 #include "platform/assert.h"
 #include "platform/console.h"
+#include "config/config.h"
 #include "platform/files.h"
 #include "platform/farheap.h"
 #include "platform/xms.h"
-#include "shell/config.h"
 #include "shell/mainmenu.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "store/xmalloc.h"
 
 #include <climits>
@@ -18,9 +20,6 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
-
-const char *helpFile = "spoolws.exe";
-uint32_t xMemAtStart = 0;
 
 static char ownPath[PATH_MAX];
 
@@ -99,12 +98,4 @@ int SpoolwiseMain(int argc, char **argv)
     ScreenRestore(mono);
     XShutdown();
     SpwExit(0);
-}
-
-void OutOfMemory(const char *file, int line)
-{
-    SpwLeaveScreen();
-    printf("\nOut of memory in file %s line %d!", file, line);
-    XShutdown();
-    SpwExit(1);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/assert.h"
 #include "platform/farheap.h"
-#include "shell/startup.h"
 
 #include <cstring>
 

@@ -12,7 +12,11 @@
 
 #include <cstdio>
 
-int XInit() { return 1; }
+int XInit()
+{
+    SpwSetReleaseHook(XShutdown);
+    return 1;
+}
 
 void XShutdown() {}
 

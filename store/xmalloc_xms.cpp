@@ -4,7 +4,6 @@
 
 #include "platform/assert.h"
 #include "platform/farheap.h"
-#include "shell/startup.h"
 #include "store/xmsarray.h"
 
 #include <cstddef>
@@ -30,6 +29,7 @@ static XCacheHeader *XHeader(uint8_t *p) { return (XCacheHeader *)(p - sizeof(XC
 
 int XInit()
 {
+    SpwSetReleaseHook(XShutdown);
     if (!XmsPresent() || !XmsArrayInit(0)) return 0;
     for (int i = 0; i < XCACHE_SLOTS; i++) {
         uint8_t *buf = (uint8_t *)FarMalloc(sizeof(XCacheHeader) + XMALLOC_ITEM_SIZE);

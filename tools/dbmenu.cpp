@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "db/merge.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "tools/export.h"
 #include "tools/fields.h"
 #include "tools/report.h"

@@ -3,8 +3,8 @@
 
 #include "db/db.h"
 #include "db/records.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
 

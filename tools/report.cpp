@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "db/records.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "ui/editfld.h"
 #include "ui/keys.h"
 #include "ui/menus.h"

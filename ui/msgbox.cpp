@@ -8,8 +8,8 @@
 
 #include "platform/assert.h"
 #include "platform/console.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "ui/keys.h"
 
 WinState winStateStack[WIN_STATE_DEPTH];

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/startup.h"
+#include "platform/assert.h"
 #include "store/bigarray.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"

@@ -14,8 +14,7 @@
 #include "db/db.h"
 #include "db/db2.h"
 #include "platform/console.h"
-#include "shell/config.h"
-#include "shell/startup.h"
+#include "config/config.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"
 

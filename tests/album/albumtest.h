@@ -16,7 +16,7 @@
 #include "album/album.h"
 #include "db/dbtest.h"
 #include "platform/farheap.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "ui/editfld.h"
 #include "ui/keys.h"
 

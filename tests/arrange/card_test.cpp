@@ -11,7 +11,7 @@
 
 #include "arrange/arrange.h"
 #include "arrange/card.h"
-#include "shell/config.h"
+#include "config/config.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "db/dbtest.h"
 #include "platform/clock.h"
 #include "select/select.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "support/tempdir.h"
 #include "ui/formrig.h"
 #include "ui/msgbox.h"

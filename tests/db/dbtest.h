@@ -17,8 +17,7 @@
 #include "platform/console.h"
 #include "platform/farheap.h"
 #include "platform/xms.h"
-#include "shell/config.h"
-#include "shell/startup.h"
+#include "config/config.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"
 

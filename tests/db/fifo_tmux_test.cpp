@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "shell/config.h"
+#include "config/config.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "db/db.h"
 #include "db/query.h"
 #include "platform/console.h"
-#include "shell/startup.h"
+#include "db/db2.h"
 #include "store/xmalloc.h"
 #include "ui/windows.h"
 

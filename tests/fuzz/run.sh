@@ -12,7 +12,7 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DSPOOLWS_TESTS=OFF -DSPOOLWS_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" >/dev/null
-libs="spw_platform spw_store spw_ui spw_db spw_shell spw_select spw_arrange"
+libs="spw_platform spw_store spw_ui spw_config spw_db spw_shell spw_select spw_arrange"
 for d in album tools; do
   ls "$root/$d"/*.cpp >/dev/null 2>&1 && libs="$libs spw_$d"
 done

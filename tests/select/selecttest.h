@@ -11,7 +11,7 @@
 #include "db/dbtest.h"
 #include "select/select.h"
 #include "select/selpanel.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "ui/keys.h"
 
 namespace seltest {

@@ -167,6 +167,23 @@ TEST_F(SelectTest, UnselectAndClear)
     EXPECT_EQ(selectCnt, 4);
 }
 
+// A database reset empties the selection and the tape before the records go.
+TEST_F(SelectTest, ResetDatabaseEmptiesTheSelectionAndTheTape)
+{
+    Collection();
+    RunSelect({'S', ESC});
+    ASSERT_EQ(selectCnt, 3); // the first album's songs
+    lineState[0][0] = LINE_TEXT;
+    strcpy(lineText[0][0], "a comment");
+    dbChanged = 0;
+    ResetDatabase();
+    EXPECT_EQ(songCnt, 0);
+    EXPECT_EQ(selectCnt, 0);
+    EXPECT_EQ(selectList, nullptr);
+    EXPECT_EQ(lineState[0][0], LINE_EMPTY);
+    EXPECT_STREQ(lineText[0][0], "");
+}
+
 TEST_F(SelectTest, ListOperationsKeepOrderAndTheLastSlot)
 {
     Collection();

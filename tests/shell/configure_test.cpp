@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "shell/config.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "config/config.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "support/tempdir.h"
 #include "ui/formrig.h"
 #include "ui/msgbox.h"

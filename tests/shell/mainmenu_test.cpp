@@ -3,8 +3,8 @@
 #include "db/db.h"
 #include "platform/console.h"
 #include "platform/farheap.h"
-#include "shell/config.h"
-#include "shell/screen.h"
+#include "config/config.h"
+#include "ui/screen.h"
 #include "store/xmalloc.h"
 #ifndef SPW_CONVENTIONAL
 #include "store/xmsarray.h"

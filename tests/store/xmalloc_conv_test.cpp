@@ -5,6 +5,7 @@
 #include "storetest.h"
 
 #include "db/db.h"
+#include "platform/assert.h"
 #include "platform/console.h"
 #include "shell/mainmenu.h"
 #include "shell/startup.h"

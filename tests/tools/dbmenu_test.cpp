@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "db/dbtest.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "support/tempdir.h"
 #include "ui/formrig.h"
 #include "ui/msgbox.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/db.h"
-#include "shell/help.h"
-#include "shell/screen.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "ui/formrig.h"
 #include "ui/msgbox.h"
 

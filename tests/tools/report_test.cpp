@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/dbtest.h"
-#include "shell/config.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
+#include "config/config.h"
 #include "support/tempdir.h"
 #include "tools/report.h"
 #include "ui/formrig.h"

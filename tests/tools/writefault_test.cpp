@@ -11,7 +11,7 @@
 
 #include "db/dbtest.h"
 #include "platform/filesave.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include "support/tempdir.h"
 #include "tools/export.h"
 #include "tools/report.h"

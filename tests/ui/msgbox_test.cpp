@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/help.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
 #include "ui/windows.h"

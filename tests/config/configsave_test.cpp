@@ -1,5 +1,5 @@
 // Writing "spoolws.cfg" under injected file faults and through links.
-#include "shell/config.h"
+#include "config/config.h"
 
 #include "db/dbtest.h"
 #include "platform/filesave.h"

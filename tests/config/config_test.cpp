@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "config/config.h"
 
 #include "platform/console.h"
 #include "support/fifo.h"

@@ -1,5 +1,5 @@
 // Screen set-up and restore.
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 #include "platform/console.h"
 #include "ui/windows.h"

@@ -8,9 +8,8 @@
 
 #include "helptext/helpblock.h"
 #include "platform/console.h"
-#include "shell/help.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 #include "support/fifo.h"
 #include "support/run.h"
 #include "support/tempdir.h"

@@ -1,7 +1,7 @@
 // Screen set-up: the adapter, the colour or monochrome attribute set, the
 // text mode, the cursor and bright backgrounds; restored at the end.
-#ifndef SPW_SHELL_SCREEN_H
-#define SPW_SHELL_SCREEN_H
+#ifndef SPW_UI_SCREEN_H
+#define SPW_UI_SCREEN_H
 
 #include <cstdint>
 

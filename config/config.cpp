@@ -1,5 +1,5 @@
 // Configuration block and "spoolws.cfg".
-#include "shell/config.h"
+#include "config/config.h"
 
 #include "platform/files.h"
 #include "platform/filesave.h"

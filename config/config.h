@@ -3,8 +3,8 @@
 // `config` holds every setting of the program. The file is a version byte
 // followed by the 214-byte block (little-endian int16 values, NUL-padded
 // strings), read and written field by field, never as a raw struct.
-#ifndef SPW_SHELL_CONFIG_H
-#define SPW_SHELL_CONFIG_H
+#ifndef SPW_CONFIG_CONFIG_H
+#define SPW_CONFIG_CONFIG_H
 
 #include <cstdint>
 

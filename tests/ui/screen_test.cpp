@@ -1,4 +1,4 @@
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 #include "platform/console.h"
 #include "ui/windows.h"

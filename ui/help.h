@@ -9,8 +9,8 @@
 // available" box. Marker lines are dropped when shown: "#ifdef VERSION1"
 // up to and including the next "#endif" (or the topic's end), and every
 // other line that begins with "#".
-#ifndef SPW_SHELL_HELP_H
-#define SPW_SHELL_HELP_H
+#ifndef SPW_UI_HELP_H
+#define SPW_UI_HELP_H
 
 #include <cstdint>
 #include <string>
@@ -33,6 +33,8 @@ enum {
 
 enum { HELP_TRAILER_MAGIC = 0xE831 };
 
+// Path of the program's own executable, set at start-up.
+extern const char *helpFile;
 // Topic of the current screen.
 extern int16_t helpContext;
 // 1 while the viewer runs (a call then does nothing).

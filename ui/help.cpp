@@ -1,20 +1,21 @@
 // The help viewer: reads one topic of the help block at the end of the
 // executable, drops the marker lines and shows the rest in a full-screen
 // scrolling list until Esc.
-#include "shell/help.h"
+#include "ui/help.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "ui/screen.h"
+#include "platform/assert.h"
 #include "platform/files.h"
-#include "shell/screen.h"
-#include "shell/startup.h"
 #include "store/bigarray.h"
 #include "ui/keys.h"
 #include "ui/msgbox.h"
 #include "ui/scroll.h"
 #include "ui/windows.h"
 
+const char *helpFile = "spoolws.exe";
 int16_t helpContext = HELP_MAIN_MENU;
 uint8_t helpShown = 0;
 

@@ -1,0 +1,2 @@
+#include "ui/windows.h"
+#include "store/cache.h"

@@ -1,0 +1,4 @@
+#include "store/cache.h"
+#include "platform/clock.h"
+#include "shell/startup.h"
+#include <vector>

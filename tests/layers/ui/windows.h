@@ -1,0 +1,2 @@
+#include "support/tmux.h"
+#include "helptext/helpblock.h"
