@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(ArrangeEndToEnd, SampleSelectionOptimizedAndPrinted)
 {

@@ -30,13 +30,6 @@ std::string WaitQuery(TmuxSession &t, const std::string &format, const std::stri
     return got;
 }
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Cursor : public ::testing::TestWithParam<CursorCase> {};
 

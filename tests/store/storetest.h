@@ -5,6 +5,7 @@
 #include "platform/farheap.h"
 #include "platform/xms.h"
 #include "store/xmalloc.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,5 @@ inline std::string OutPath(const char *tag)
     return path;
 }
 
-inline std::string ReadFile(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 #endif

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(ReportEndToEnd, ReportThroughALinkToTheSampleIsRefused)
 {
