@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (uint16_t i = 0; i < n; i++)
         if (lengths[i] < 0) abort();
     int16_t few[3];
-    if (CdReadTrackTimes(few, 3) > 3) abort();
+    if (n > 3 && CdReadTrackTimes(few, 3) != 3) abort();  // the last one read ends at the next
 
     // F9 on the album form: the song lines get the times. An unreadable
     // disc costs the retry pause, so its box is shown only now and then.

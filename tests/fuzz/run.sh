@@ -59,7 +59,7 @@ for t in $targets; do
   cp "$here/corpus/$t"/* "$work/$t"/
   # libFuzzer's progress goes to a log; its summary (or, on a finding, the
   # end of the log with the report) is printed.
-  if LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" ./fuzz_"$t" -max_total_time="$each" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+  if ./fuzz_"$t" -max_total_time="$each" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "$work/$t" 2> "$work/$t.log"; then
     echo "== fuzz_$t ($each s)"
     grep -E "^(Done|stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb)" "$work/$t.log"
