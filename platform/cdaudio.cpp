@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -177,6 +178,10 @@ static uint16_t ReadIsolated(const std::string &src, uint8_t *block)
         return notReady;
     }
     if (pid == 0) {
+        // The program's handlers would give the terminal back; here a
+        // fault only ends the child.
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            signal(sig, SIG_DFL);
         close(fds[0]);
         uint8_t reply[REPLY];
         uint16_t err = ReadSource(src, block);

@@ -1,5 +1,6 @@
 // Damaged CD images named by SPOOLWS_CDROM: the driver refuses them with
-// "not ready" and the program goes on.
+// "not ready" and the program goes on, its own fault handlers (which give
+// the terminal back) untouched by the fault.
 #include "platform/cdaudio.h"
 
 #include "support/tempdir.h"
@@ -8,7 +9,9 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <string>
 #include <unistd.h>
 
@@ -28,9 +31,25 @@ uint16_t DiskInfoStatus()
     return (uint16_t)(req[3] | req[4] << 8);
 }
 
+int handlerRanFd = -1;
+
+void NoteHandler(int)
+{
+    ssize_t w = write(handlerRanFd, "x", 1);
+    (void)w;
+    _exit(2);
+}
+
 TEST(CdImage, DamagedSheetsAreNotReady)
 {
     TempDir dir;
+    handlerRanFd = open("handler.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(handlerRanFd, 0);
+    struct sigaction sa = {}, old[2];
+    sa.sa_handler = NoteHandler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGFPE, &sa, &old[0]);
+    sigaction(SIGSEGV, &sa, &old[1]);
     int fd = open("disc.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 10 * 60 * 75 * 2352), 0);
@@ -48,6 +67,10 @@ TEST(CdImage, DamagedSheetsAreNotReady)
         setenv("SPOOLWS_CDROM", (dir.path() + "/" + c.name).c_str(), 1);
         EXPECT_EQ(DiskInfoStatus(), CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_NOT_READY);
     }
+    sigaction(SIGFPE, &old[0], nullptr);
+    sigaction(SIGSEGV, &old[1], nullptr);
+    close(handlerRanFd);
+    EXPECT_EQ(std::filesystem::file_size("handler.txt"), 0u) << "a fault handler ran";
     // A sound image still reads.
     std::ofstream(dir.path() + "/good.toc") << "CD_DA\n\nTRACK AUDIO\nFILE \"disc.bin\" 0 04:00:00\n";
     setenv("SPOOLWS_CDROM", (dir.path() + "/good.toc").c_str(), 1);
