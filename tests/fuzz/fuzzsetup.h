@@ -1,5 +1,6 @@
 // Shared set-up of the fuzz targets: a private temporary directory made
-// current, the virtual console, the window layer and the record store.
+// current (left behind: libFuzzer ends the process), the virtual console,
+// the window layer and the record store.
 #ifndef SPW_TESTS_FUZZSETUP_H
 #define SPW_TESTS_FUZZSETUP_H
 
@@ -19,9 +20,12 @@ inline const std::string &FuzzDir()
 {
     static std::string dir;
     if (dir.empty()) {
-        char tmpl[] = "/tmp/spwfuzz.XXXXXX";
-        if (!mkdtemp(tmpl) || chdir(tmpl) != 0) abort();
-        dir = tmpl;
+        // In memory when there is a tmpfs: the saves sync their files.
+        char shm[] = "/dev/shm/spwfuzz.XXXXXX", tmp[] = "/tmp/spwfuzz.XXXXXX";
+        char *d = mkdtemp(shm);
+        if (!d) d = mkdtemp(tmp);
+        if (!d || chdir(d) != 0) abort();
+        dir = d;
     }
     return dir;
 }
