@@ -1,12 +1,13 @@
 // Shared set-up of the fuzz targets: a private temporary directory made
-// current (left behind: libFuzzer ends the process), the virtual console,
-// the window layer and the record store.
+// current (removed when the run ends), the virtual console, the window
+// layer and the record store.
 #ifndef SPW_TESTS_FUZZSETUP_H
 #define SPW_TESTS_FUZZSETUP_H
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -26,6 +27,10 @@ inline const std::string &FuzzDir()
         if (!d) d = mkdtemp(tmp);
         if (!d || chdir(d) != 0) abort();
         dir = d;
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
     }
     return dir;
 }
