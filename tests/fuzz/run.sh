@@ -37,11 +37,14 @@ done
 cmake --build "$build" --target $libs sample_db -j8 >/dev/null
 archives=""
 for l in $libs; do archives="$archives $build/lib$l.a"; done
+pids=""
 for t in $targets; do
   clang++ -std=c++20 $flags -fsanitize=fuzzer -I"$root" -I"$here" -DSPW_SAMPLE_MUS="\"$build/SAMPLE.MUS\"" \
     "$here/fuzz_$t.cpp" -Wl,--start-group $archives -Wl,--end-group \
-    $(pkg-config --libs ncursesw libcdio) -lshp -o "$build/fuzz_$t"
+    $(pkg-config --libs ncursesw libcdio) -lshp -o "$build/fuzz_$t" &
+  pids="$pids $!"
 done
+for p in $pids; do wait "$p"; done
 
 count=$(echo $targets | wc -w)
 each=$((seconds / count))
