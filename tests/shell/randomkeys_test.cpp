@@ -352,6 +352,17 @@ struct Terminal {
             ms = 0;
         }
     }
+    // Waits until the program has the terminal in raw mode (before that,
+    // Ctrl-C or Ctrl-Z would be signals); false when it never does.
+    bool WaitRaw()
+    {
+        for (int waited = 0; waited < STALL_SECONDS * 1000; waited += 5) {
+            struct termios tio;
+            if (tcgetattr(slave, &tio) == 0 && !(tio.c_lflag & (ICANON | ISIG))) return true;
+            Drain(5);
+        }
+        return false;
+    }
     // Bytes the program has not read yet.
     int Waiting()
     {
@@ -385,8 +396,8 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
     int starts = 0;
     size_t sent = 0;
     if (!t.Start()) problem = "no fork";
+    else if (!t.WaitRaw()) problem = "the terminal never went raw";
     starts++;
-    t.Drain(300); // the first screen
     for (; problem.empty() && sent < keys.size(); sent++) {
         if (sent >= lead && rng() % 50 == 0) {
             // A resize: mostly 80x25 or larger, now and then too small.
@@ -413,8 +424,8 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
                     tcflush(t.slave, TCIFLUSH);
                     SetSize(t.master, 80, 25);
                     if (!t.Start()) problem = "no fork";
+                    else if (!t.WaitRaw()) problem = "the terminal never went raw";
                     starts++;
-                    t.Drain(300);
                     break;
                 }
                 problem = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
