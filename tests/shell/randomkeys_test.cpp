@@ -146,16 +146,21 @@ void Beat(int)
     if (write(beatFd, &b, 1) != 1) _exit(3);
 }
 
-void MakeDisc()
+// The sample database and a CD image in the current directory.
+bool MakeRunFiles()
 {
-    std::filesystem::copy_file(SampleDatabasePath(), "SAMPLE.MUS");
+    std::error_code ec;
+    if (!std::filesystem::copy_file(SampleDatabasePath(), "SAMPLE.MUS", ec)) return false;
     int fd = open("disc.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ftruncate(fd, (off_t)30 * 60 * 75 * 2352) != 0) _exit(4);
+    if (fd < 0) return false;
+    bool ok = ftruncate(fd, (off_t)30 * 60 * 75 * 2352) == 0;
     close(fd);
-    std::ofstream("disc.cue") << "FILE \"disc.bin\" BINARY\n"
-                                 "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                 "  TRACK 02 AUDIO\n    INDEX 01 04:07:74\n"
-                                 "  TRACK 03 AUDIO\n    INDEX 01 07:12:00\n";
+    std::ofstream cue("disc.cue");
+    cue << "FILE \"disc.bin\" BINARY\n"
+           "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+           "  TRACK 02 AUDIO\n    INDEX 01 04:07:74\n"
+           "  TRACK 03 AUDIO\n    INDEX 01 07:12:00\n";
+    return ok && cue.good();
 }
 
 // The child: the program on the virtual screen in dir, fed keys; every
@@ -168,7 +173,7 @@ void MakeDisc()
     if (chdir(dir.c_str()) != 0) _exit(6);
     setenv("SPOOLWS_PRINTER", (dir + "/printer.out").c_str(), 1);
     setenv("SPOOLWS_CDROM", (dir + "/disc.cue").c_str(), 1);
-    MakeDisc();
+    if (!MakeRunFiles()) _exit(4);
     helpFile = SPW_BINARY;
 
     XShutdown();
@@ -376,7 +381,7 @@ struct Terminal {
 std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t count)
 {
     TempDir dir;
-    MakeDisc();
+    if (!MakeRunFiles()) return "no files for the run";
     Terminal t;
     t.dir = dir.path();
     struct winsize ws = {};
@@ -384,7 +389,7 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
     ws.ws_row = 25;
     if (openpty(&t.master, &t.slave, nullptr, nullptr, &ws) != 0) return "no pseudo-terminal";
     std::vector<int> keys;
-    if (sample) keys = MenuItem(2);
+    if (sample) keys = {DOWN, KEY_ENTER, KEY_UP}; // the sample, then back to the first item
     keys.insert(keys.end(), entry.keys.begin(), entry.keys.end());
     size_t lead = keys.size();
     std::vector<int> random = RandomKeys(seed, count);
