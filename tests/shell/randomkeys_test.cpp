@@ -87,8 +87,8 @@ const std::vector<Entry> &Entries()
     return entries;
 }
 
-// Random keys: printable characters (never '/', so every name typed stays
-// in the run's directory), moves, function keys, Esc, Enter, Tab and the
+// Random keys: printable characters (never '/': the music file's name has
+// no directory, so every name typed stays in the run's directory), moves, function keys, Esc, Enter, Tab and the
 // editing keys.
 std::vector<int> RandomKeys(uint32_t seed, size_t count)
 {
@@ -382,6 +382,13 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
 {
     TempDir dir;
     if (!MakeRunFiles()) return "no files for the run";
+    // A configuration naming the music file without a directory: with no
+    // '/' typed, every name the keys make stays in this directory.
+    Config kept = config;
+    ConfigDefaults();
+    ConfigWrite();
+    config = kept;
+    if (!std::filesystem::exists("spoolws.cfg")) return "no configuration file";
     Terminal t;
     t.dir = dir.path();
     struct winsize ws = {};
