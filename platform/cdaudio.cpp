@@ -5,11 +5,17 @@
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
+#include <poll.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 enum { TRANSFER_SLOTS = 4 };
@@ -150,6 +156,81 @@ static uint16_t TrackInfo(CdIo_t *cd, uint8_t *block)
     return 0;
 }
 
+static uint16_t ReadSource(const std::string &src, uint8_t *block)
+{
+    CdIo_t *cd = OpenSource(src);
+    if (cd == nullptr)
+        return CD_STATUS_ERROR | CD_ERR_NOT_READY;
+    uint16_t err = block[0] == CD_IOCTL_DISK_INFO ? DiskInfo(cd, block) : TrackInfo(cd, block);
+    cdio_destroy(cd);
+    return err;
+}
+
+// libcdio's image parsers trust the sheet they read (a TOC track without a
+// mode makes it divide by a sector size of 0), so the disc is read in a
+// child process: a damaged image, or a drive that never answers, is a disc
+// that is not ready, never the end of the program.
+static uint16_t ReadIsolated(const std::string &src, uint8_t *block)
+{
+    enum { REPLY = 2 + CD_CONTROL_BLOCK_SIZE, WAIT_MS = 30000 };
+    const uint16_t notReady = CD_STATUS_ERROR | CD_ERR_NOT_READY;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return notReady;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return notReady;
+    }
+    if (pid == 0) {
+        // The program's handlers would give the terminal back; here a
+        // fault only ends the child.
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            signal(sig, SIG_DFL);
+        close(fds[0]);
+        uint8_t reply[REPLY];
+        uint16_t err = ReadSource(src, block);
+        reply[0] = (uint8_t)err;
+        reply[1] = (uint8_t)(err >> 8);
+        memcpy(reply + 2, block, CD_CONTROL_BLOCK_SIZE);
+        _exit(write(fds[1], reply, REPLY) == REPLY ? 0 : 1);
+    }
+    close(fds[1]);
+    uint8_t reply[REPLY];
+    size_t got = 0;
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (got < REPLY) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long left = WAIT_MS - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        if (left <= 0)
+            break;
+        struct pollfd pfd = {fds[0], POLLIN, 0};
+        int r = poll(&pfd, 1, (int)left);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        ssize_t n = read(fds[0], reply + got, REPLY - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fds[0]);
+    if (got < REPLY)
+        kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (got < REPLY)
+        return notReady;
+    memcpy(block, reply + 2, CD_CONTROL_BLOCK_SIZE);
+    return (uint16_t)(reply[0] | reply[1] << 8);
+}
+
 void CdExtSendRequest(uint8_t *request, uint32_t device)
 {
     std::vector<std::string> drives = DriveSources();
@@ -174,13 +255,7 @@ void CdExtSendRequest(uint8_t *request, uint32_t device)
         return;
     }
 
-    CdIo_t *cd = OpenSource(drives[device - 1]);
-    if (cd == nullptr) {
-        SetStatus(request, CD_STATUS_DONE | CD_STATUS_ERROR | CD_ERR_NOT_READY);
-        return;
-    }
-    uint16_t err = block[0] == CD_IOCTL_DISK_INFO ? DiskInfo(cd, block) : TrackInfo(cd, block);
-    cdio_destroy(cd);
+    uint16_t err = ReadIsolated(drives[device - 1], block);
     SetStatus(request, (uint16_t)(CD_STATUS_DONE | err));
 }
 

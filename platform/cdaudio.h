@@ -15,7 +15,8 @@
 // CdExtTransferAddress, never a pointer. The control blocks carry Red Book
 // addresses as frame, second, minute, 0 (absolute time: the first track
 // of a pressed disc starts at 00:02:00). The disc is read afresh for every
-// request; libcdio never writes to the terminal.
+// request, in a child process (an image that makes libcdio fault is a disc
+// that is not ready); libcdio never writes to the terminal.
 #ifndef SPW_PLATFORM_CDAUDIO_H
 #define SPW_PLATFORM_CDAUDIO_H
 

@@ -95,7 +95,7 @@ static int CharKey(int ch, int mods)
     if (ch == 13 || ch == 27) return ch;
     if (mods & MOD_CTRL) {
         if (ch >= 'a' && ch <= 'z') return ch - 'a' + 1;
-        if (ch >= '@' && ch <= '_') return ch - '@';
+        if (ch > '@' && ch <= '_') return ch - '@'; // Ctrl-@ (0) is no key, as the NUL byte
         return KEYDEC_NONE;
     }
     if (ch < 0x20) return KEYDEC_NONE;

@@ -140,4 +140,12 @@ TEST(KeyDecode, Utf8BecomesCodePage437)
     EXPECT_EQ(Decode(std::string(1, '\0')), std::vector<int>{});
 }
 
+// Ctrl-@ and Ctrl-Space in every form give no key: a code 0 would read as
+// the first half of an extended key and turn the next key into another.
+TEST(KeyDecode, CtrlAtIsNoKey)
+{
+    for (const char *seq : {"\x1b[64;5u", "\x1b[27;5;64~", "\x1b[064;5u", "\x1b[32;5u", "\x1b[27;5;32~"})
+        EXPECT_EQ(Decode(std::string(seq) + "H"), std::vector<int>{'H'}) << testing::PrintToString(std::string(seq));
+}
+
 } // namespace
