@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-static const char CONFIG_FILE[] = "spoolws.cfg";
+const char CONFIG_FILE[] = "spoolws.cfg";
 static const char CONFIG_TMP[] = "spoolws.cf~";
 static const char DEFAULT_MUSIC_FILE[] = "SPOOLWS.MUS";
 
@@ -162,7 +162,7 @@ void ConfigWrite()
         if (fwrite(block, 1, sizeof block, f) == sizeof block && FileSaveCommit(&save) == 0) return;
         if (save.fp) FileSaveAbort(&save);
     }
-    MsgError2("Unable to save the configuration", FileErrorText().c_str());
+    MsgFileError("Unable to save the configuration");
 }
 
 void PrinterStringToText(char *dst, const char *src)

@@ -34,6 +34,9 @@ struct Config {
 
 extern Config config;
 
+// "spoolws.cfg", in the current directory.
+extern const char CONFIG_FILE[];
+
 // Built-in defaults into `config`.
 void ConfigDefaults();
 // Reads "spoolws.cfg" from the current directory into `config`.

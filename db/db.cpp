@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "ui/msgbox.h"
 
+const char SAMPLE_FILE[] = "SAMPLE.MUS";
+
 HArtist artistList;
 HAlbum albumList;
 HSong songList;

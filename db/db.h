@@ -64,6 +64,9 @@ void InsertSongOnAlbum(HAlbum album, HSong song, int16_t track);
 
 // Opens any music file (versions 1 to 3) and reads it into the lists.
 // Does nothing while dbChanged is set; reports its own failures.
+// "SAMPLE.MUS", the sample database in the current directory.
+extern const char SAMPLE_FILE[];
+
 void LoadMusicFile(const char *path);
 
 // Reader of version-1 files (stream after the version byte): 0, or -1 when

@@ -423,9 +423,7 @@ int WriteMusicFile()
 
 void ShowSaveFailure()
 {
-    std::string why = FileErrorText();
-    if (why.empty()) MsgError("Unable to save changes to the data");
-    else MsgError2("Unable to save changes to the data", why.c_str());
+    MsgFileError("Unable to save changes to the data");
 }
 
 int SaveMusic() { return WriteMusicFile(); }

@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "db/db.h"
 #include "db/db2.h"
 #include "db/recbytes.h"
 #include "config/config.h"
 #include "platform/assert.h"
+#include "platform/files.h"
 #include "ui/msgbox.h"
 
 const char V1_REPORT_FILE[] = "muserror.txt";
@@ -200,13 +200,6 @@ static uint32_t MarkCorruptAlbums(V1File *f)
     return marked;
 }
 
-// 1 when path names the configured music file.
-static bool IsConfiguredMusicFile(const char *path)
-{
-    struct stat a, b;
-    return stat(path, &a) == 0 && stat(config.musicFile, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Appends the report of the lost albums; 0 when the report cannot be written.
 static int WriteRepairReport(const V1File *f, const uint8_t *buf, const char *fileName)
 {
@@ -361,7 +354,7 @@ int16_t ReadMusicFileV1(FILE *fp, const char *fileName)
         PurgeArtistsWithoutSongs();
         // Fixed only once saved; a failed save leaves the repair in memory
         // with dbChanged set.
-        if (wasEmpty && IsConfiguredMusicFile(fileName) && !SaveMusic())
+        if (wasEmpty && FileSame(fileName, config.musicFile) && !SaveMusic())
             MsgError2("Your music file was corrupt.  It has been repaired in memory",
                       reported ? "but could not be saved.  See the file MUSERROR.TXT for details."
                                : "but could not be saved.  The file MUSERROR.TXT could not be written.");

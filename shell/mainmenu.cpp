@@ -26,7 +26,6 @@ static const char TITLE[] = " Spoolwise 3.0b ";
 #else
 static const char TITLE[] = " Spoolwise 3.0bX ";
 #endif
-static const char SAMPLE_FILE[] = "SAMPLE.MUS";
 
 const char *mainMenuItems[9] = {
     "Load Album Information", "Load Sample Database", "Enter Album Information",

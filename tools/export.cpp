@@ -277,9 +277,7 @@ void ExportToDbase()
     DbfTable *t = DbfCreate(exportFileName, cols, n);
     if (t == nullptr) {
         if (!aside.empty()) rename(aside.c_str(), exportFileName);
-        std::string why = FileErrorText();
-        if (why.empty()) MsgError("The file could not be created.  Check the file name.");
-        else MsgError2("The file could not be created.  Check the file name.", why.c_str());
+        MsgFileError("The file could not be created.  Check the file name.");
         FarRelease(cols);
         return;
     }
@@ -308,9 +306,5 @@ void ExportToDbase()
             rename(aside.c_str(), exportFileName);
         }
     }
-    if (!ok) {
-        std::string why = FileErrorText();
-        if (why.empty()) MsgError("Unable to export data.");
-        else MsgError2("Unable to export data.", why.c_str());
-    }
+    if (!ok) MsgFileError("Unable to export data.");
 }

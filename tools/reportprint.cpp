@@ -430,10 +430,9 @@ static bool ReportFileOpen(const char *name)
 // True when the whole report reached its file.
 static bool ReportFileClose()
 {
-    bool ok = reportTemp.empty() ? fflush(reportFile) == 0 && !ferror(reportFile) : FileSync(reportFile) == 0;
+    bool ok = FileSync(reportFile) == 0;
     if (fclose(reportFile) != 0) ok = false;
     reportFile = nullptr;
-    if (reportTemp.empty()) return ok;
     if (ok && FileRename(reportTemp.c_str(), reportTarget.c_str()) != 0) ok = false;
     if (!ok) unlink(reportTemp.c_str());
     reportTemp.clear();
@@ -451,7 +450,7 @@ const char programFileRefused[] = "The program uses this file.  Choose another f
 
 bool IsProgramFile(const char *path)
 {
-    static const char *const own[] = {"SAMPLE.MUS", "spoolws.cfg"};
+    static const char *const own[] = {SAMPLE_FILE, CONFIG_FILE};
     if (FileSame(path, config.musicFile)) return true;
     for (const char *name : own)
         if (FileSame(path, name)) return true;
@@ -526,9 +525,5 @@ void PrintReport(int16_t)
         written = ReportFileClose();
     }
     WinClose(busy, 1);
-    if (!written) {
-        std::string why = FileErrorText();
-        if (why.empty()) MsgError("The report file could not be written.");
-        else MsgError2("The report file could not be written.", why.c_str());
-    }
+    if (!written) MsgFileError("The report file could not be written.");
 }

@@ -8,6 +8,7 @@
 
 #include "platform/assert.h"
 #include "platform/console.h"
+#include "platform/filesave.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/keys.h"
@@ -174,6 +175,13 @@ void MsgError2(const char *msg1, const char *msg2)
     BoxWait(false);
     WinClose(box, 1);
     WinPopState();
+}
+
+void MsgFileError(const char *msg)
+{
+    std::string why = FileErrorText();
+    if (why.empty()) MsgError(msg);
+    else MsgError2(msg, why.c_str());
 }
 
 char MsgYesNo(const char *msg1, const char *msg2)

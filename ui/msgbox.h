@@ -43,6 +43,9 @@ void WinPopState();
 
 void MsgError(const char *msg);
 void MsgError2(const char *msg1, const char *msg2);
+// MsgError with the failed file step (FileErrorText) as its second line,
+// when one was noted.
+void MsgFileError(const char *msg);
 char MsgYesNo(const char *msg1, const char *msg2); // msg2 may be null
 Window *MsgInfo(const char *msg);
 

@@ -284,6 +284,22 @@ TEST_F(Viewer, F1InAMessageBoxOpensHelpAndTheBoxWaitsOn)
 
 // --- the real program --------------------------------------------------------
 
+
+// F1 on the main menu shows the help text, Esc goes back and q ends the
+// program with exit code 0.
+static void HelpShownThenQuit(TmuxSession &t)
+{
+    t.Keys("F1");
+    ASSERT_TRUE(t.WaitFor("SPOOLWISE - MAIN MENU")) << t.Capture();
+    std::string screen = t.Capture();
+    EXPECT_NE(screen.find(" Help "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Help is not available"), std::string::npos) << screen;
+    t.Keys("Escape");
+    ASSERT_TRUE(t.WaitFor("Save Database To Disk")) << t.Capture();
+    t.Keys("q");
+    EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+}
+
 TEST(HelpProgram, FoundWhenStartedByABareNameFromPath)
 {
     TempDir dir;
@@ -294,15 +310,7 @@ TEST(HelpProgram, FoundWhenStartedByABareNameFromPath)
     std::string name = bin.substr(bin.rfind('/') + 1);
     t.Command("PATH=" + binDir + ":$PATH " + name + "; echo EXIT:$?");
     ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
-    t.Keys("F1");
-    ASSERT_TRUE(t.WaitFor("SPOOLWISE - MAIN MENU")) << t.Capture();
-    std::string screen = t.Capture();
-    EXPECT_NE(screen.find(" Help "), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("Help is not available"), std::string::npos) << screen;
-    t.Keys("Escape");
-    ASSERT_TRUE(t.WaitFor("Save Database To Disk")) << t.Capture();
-    t.Keys("q");
-    EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+    HelpShownThenQuit(t);
 }
 
 // A rebuild or an upgrade replaces the file of the running program: help
@@ -318,15 +326,7 @@ TEST(HelpProgram, FoundAfterTheExecutableIsReplaced)
     // A new file renamed over the old name, as a build or package manager does.
     std::ofstream(dir.path() + "/new") << "not the program\n";
     ASSERT_EQ(rename((dir.path() + "/new").c_str(), (dir.path() + "/spoolws").c_str()), 0);
-    t.Keys("F1");
-    ASSERT_TRUE(t.WaitFor("SPOOLWISE - MAIN MENU")) << t.Capture();
-    std::string screen = t.Capture();
-    EXPECT_NE(screen.find(" Help "), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("Help is not available"), std::string::npos) << screen;
-    t.Keys("Escape");
-    ASSERT_TRUE(t.WaitFor("Spoolwise 3.0b")) << t.Capture(); // the main menu again
-    t.Keys("q");
-    EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+    HelpShownThenQuit(t);
 }
 
 } // namespace
