@@ -150,41 +150,64 @@ TEST_F(ExportTest, UserFieldColumnsStandBetweenMediaAndSongTrack)
         << t;
 }
 
-TEST_F(ExportTest, ColumnNamesFromUserFields)
+TEST_F(ExportTest, EveryColumnHasANameOfItsOwn)
 {
+    // The four user fields' names (null: not in use) and the user columns
+    // they give, in column order.
     struct Case {
-        int k;
-        const char *name;
-        const char *column;
+        const char *names[4];
+        std::vector<std::string> columns;
     } cases[] = {
-        {2, "Character Field", "CHARACTER"},
-        {0, "   ", "MENUFIELD1"}, // no usable name: a column of its own all the same
-        {1, "mood", "MOOD"},
-        {3, "Artist", "ARTIST"},
+        {{nullptr, nullptr, "Character Field", nullptr}, {"CHARACTER"}},
+        {{"   ", "mood", nullptr, nullptr}, {"MENUFIELD1", "MOOD"}},
+        // A fixed column's name, in any case and from any place in the table.
+        {{"SongTitle", "album", "ARTIST ", "songtime"}, {"MENUFIELD1", "ALBUM", "CHARFIELD1", "CHARFIELD2"}},
+        // Twice the same name: the second one is named by its slot.
+        {{nullptr, nullptr, "Notes", "notes"}, {"NOTES", "CHARFIELD2"}},
+        {{"Genre", "Genre", "Genre", "Genre"}, {"GENRE", "MENUFIELD2", "CHARFIELD1", "CHARFIELD2"}},
+        // A slot's name taken by an earlier field: the digit counts on from 3.
+        {{"MENUFIELD2", "Artist", nullptr, nullptr}, {"MENUFIELD2", "MENUFIELD3"}},
+        {{"charfield2", "MENUFIELD3", "CHARFIELD3", "Artist"}, {"CHARFIELD2", "MENUFIELD3", "CHARFIELD3", "CHARFIELD4"}},
+        {{"CHARFIELD2", "CHARFIELD3", "CHARFIELD4", ""}, {"CHARFIELD2", "CHARFIELD3", "CHARFIELD4", "CHARFIELD5"}},
+        // A slot's name that an earlier column took is taken for later fields too.
+        {{"Artist", "MENUFIELD1", nullptr, nullptr}, {"MENUFIELD1", "MENUFIELD2"}},
     };
     for (const Case &c : cases) {
         memset(&userFields, 0, sizeof userFields);
-        strcpy(userFields.fieldName[c.k], c.name);
-        if (c.k < 2)
-            userFields.menuChoiceCnt[c.k] = 1;
-        else
-            userFields.charFieldUsed[c.k - 2] = 1;
+        for (int k = 0; k < 4; k++) {
+            if (c.names[k] == nullptr) continue;
+            strcpy(userFields.fieldName[k], c.names[k]);
+            if (k < 2)
+                userFields.menuChoiceCnt[k] = 1;
+            else
+                userFields.charFieldUsed[k - 2] = 1;
+        }
         DbfColumn cols[EXPORT_COLUMN_MAX];
-        ASSERT_EQ(ExportColumns(cols), 8);
-        EXPECT_STREQ(cols[4].name, c.column) << c.name;
-        EXPECT_EQ(cols[4].width, c.k < 2 ? 14 : 26);
+        int16_t n = ExportColumns(cols);
+        ASSERT_EQ(n, 7 + (int)c.columns.size());
+        std::vector<std::string> user;
+        for (int i = 4; i < n - 3; i++) user.push_back(cols[i].name);
+        EXPECT_EQ(user, c.columns) << c.names[0];
+        EXPECT_STREQ(cols[n - 2].name, "SONGTITLE");
     }
 }
 
-TEST_F(ExportTest, ColumnNamedLikeAnotherTakesTheFirstOnesPlace)
+TEST_F(ExportTest, UserFieldNamedLikeAFixedColumnKeepsItsValues)
 {
-    StoreAlbum("Blue", MEDIA_LP, {{"Carey", 180, "Joni Mitchell", 1}}, "", "Gift");
+    StoreAlbum("Blue", MEDIA_LP, {{"A song title longer than twenty-six", 180, "Joni Mitchell", 1}}, "Reprise",
+               "Gift");
+    userFields.charFieldUsed[0] = 1;
     userFields.charFieldUsed[1] = 1;
+    strcpy(userFields.fieldName[2], "SongTitle");
     strcpy(userFields.fieldName[3], "Artist");
     Export("dup.dbf");
     std::string t = ReadTable("DUP.DBF");
-    // The song's artist, assigned last, lands in the first ARTIST column.
-    EXPECT_NE(t.find("1|'Blue'|'Joni Mitchell'|'LP'|''|1|'Carey'|' 3:00'"), std::string::npos) << t;
+    std::string cols = std::string(baseColumns) + "CHARFIELD1 C 26 0\nCHARFIELD2 C 26 0\n" + songColumns;
+    EXPECT_EQ(t.substr(t.find('\n') + 1, cols.size()), cols);
+    EXPECT_NE(t.find("1|'Blue'|'Joni Mitchell'|'LP'|'Reprise'|'Gift'|1|'A song title longer than twenty-six'|"
+                     "' 3:00'"),
+              std::string::npos)
+        << t;
 }
 
 TEST_F(ExportTest, TrackPastTwoDigitsIsStars)
@@ -307,12 +330,13 @@ TEST_F(ExportTest, WriteFailureIsReportedAndKeepsTheOldTable)
     for (auto &e : std::filesystem::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
     EXPECT_EQ(entries, 1);
 
-    // A new file keeps the records written before the failure.
+    // A new file that could not be written whole is removed.
     screens.clear();
     dbfFailWriteAt = 6;
     Export("n.dbf", {' '});
     EXPECT_TRUE(Shown("Unable to export data."));
-    EXPECT_TRUE(std::filesystem::exists("N.DBF"));
+    EXPECT_TRUE(Shown("N.DBF was removed."));
+    EXPECT_FALSE(std::filesystem::exists("N.DBF"));
 }
 
 TEST_F(ExportTest, DialogCompletesTheNameAndShowsItNextTime)
