@@ -222,6 +222,26 @@ TEST_F(MusicFile, VersionByteFollowsTheHighestTrack)
     }
 }
 
+// A time below zero reads as unknown, and a save writes it back as read.
+TEST_F(MusicFile, TimeBelowZeroIsUnknownAndSavedAsRead)
+{
+    ASSERT_TRUE(LoadMinusTimeFile("IN.MUS"));
+    std::vector<uint8_t> in = FileBytes("IN.MUS");
+    ASSERT_GT(in.size(), 426u);
+    EXPECT_EQ(in[425], 0xFB); // the third song entry's time
+    EXPECT_EQ(in[426], 0xFF);
+    HSong known = IGetSongNext(songList), minus = IGetSongNext(known);
+    ASSERT_EQ(SongTitle(minus), "Minus");
+    EXPECT_EQ(IGetSongTime(minus), -5);
+    EXPECT_EQ(GetSongTime(minus), 0);
+    EXPECT_EQ(GetSongTime(known), 60);
+
+    strcpy(config.musicFile, "MY.MUS");
+    dbChanged = 1;
+    ASSERT_EQ(WriteMusicFile(), 1);
+    EXPECT_EQ(Saved(in), in);
+}
+
 // A database with every kind of content, 250 songs over chunk boundaries.
 void BuildRich()
 {

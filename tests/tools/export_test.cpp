@@ -16,6 +16,7 @@
 #include "platform/dbf.h"
 #include "ui/screen.h"
 #include "config/config.h"
+#include "support/dbfread.h"
 #include "support/run.h"
 #include "support/tempdir.h"
 #include "tools/export.h"
@@ -23,25 +24,6 @@
 #include "ui/msgbox.h"
 
 namespace {
-
-const char readScript[] =
-    "import sys, dbfread\n"
-    "t = dbfread.DBF(sys.argv[1], recfactory=list, char_decode_errors='strict')\n"
-    "print('date', t.date.isoformat())\n"
-    "for f in t.fields: print(f.name, f.type, f.length, f.decimal_count)\n"
-    "for r in t: print('|'.join(repr(v) for k, v in r))\n";
-
-// The table as dbfread sees it: "date YYYY-MM-DD", one "NAME type width
-// decimals" line per column, then one line per record of the values
-// (repr, joined by "|").
-std::string ReadTable(const std::string &path)
-{
-    PutFile(".read.py", std::vector<uint8_t>(std::begin(readScript), std::end(readScript) - 1));
-    int rc = -1;
-    std::string out = Shell("/usr/bin/python3 .read.py '" + path + "' 2>&1", &rc);
-    std::filesystem::remove(".read.py");
-    return rc == 0 ? out : "FAILED: " + out;
-}
 
 std::string Today()
 {
