@@ -5,10 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/assert.h"
 #include "platform/console.h"
 #include "platform/filesave.h"
+#include "platform/printer.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/keys.h"
@@ -182,6 +184,12 @@ void MsgFileError(const char *msg)
     std::string why = FileErrorText();
     if (why.empty()) MsgError(msg);
     else MsgError2(msg, why.c_str());
+}
+
+void MsgPrinterError()
+{
+    std::string dest = "Cannot print to " + printerError.dest;
+    MsgError2(dest.c_str(), printerError.reason.c_str());
 }
 
 char MsgYesNo(const char *msg1, const char *msg2)
