@@ -5,10 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/assert.h"
 #include "platform/console.h"
 #include "platform/filesave.h"
+#include "platform/printer.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/keys.h"
@@ -200,6 +202,12 @@ void MsgFileError(const char *msg, const char *note)
     if (note != NULL)
         lines[n++] = note;
     ErrorLines(lines, n);
+}
+
+void MsgPrinterError()
+{
+    std::string dest = "Cannot print to " + printerError.dest;
+    MsgError2(dest.c_str(), printerError.reason.c_str());
 }
 
 char MsgYesNo(const char *msg1, const char *msg2)
