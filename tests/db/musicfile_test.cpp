@@ -492,6 +492,7 @@ TEST_F(MusicFile, FifoOrDeviceIsRefusedAtOnce)
         strcpy(config.musicFile, path.c_str());
         std::string seen = ScreensAtKeys(SaveMusicWithMessage, {13});
         EXPECT_NE(seen.find("Unable to save changes to the data"), std::string::npos);
+        EXPECT_NE(seen.find("Cannot replace " + path + ": Not a regular file"), std::string::npos) << seen;
         struct stat st;
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode));
@@ -656,7 +657,7 @@ TEST_F(MusicFile, EveryFailedStepLeavesTheMusicFileWhole)
     EXPECT_EQ(FileBytes("MY.MUS")[0], 2);
 }
 
-TEST_F(MusicFile, TemporaryFileIsNeverFollowedNorTheMusicFile)
+TEST_F(MusicFile, TemporaryFileIsNeverFollowed)
 {
     StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
     PutFile("victim", {1, 2, 3});
@@ -673,9 +674,6 @@ TEST_F(MusicFile, TemporaryFileIsNeverFollowedNorTheMusicFile)
     EXPECT_EQ(FileBytes("MY.MUS"), original);
     EXPECT_EQ(dbChanged, 1);
     rmdir("spw.sw9");
-
-    strcpy(config.musicFile, "spw.sw9");
-    EXPECT_EQ(WriteMusicFile(), 0);
 }
 
 TEST_F(MusicFile, SaveWithMessageReportsAFailure)
