@@ -97,12 +97,19 @@ static void EncodeBlock(uint8_t *block)
 
 // A damaged file must not break a screen or the insert card: strings end
 // inside their fields and values out of range fall back to the defaults.
+static void EndText(char *text, size_t size)
+{
+    text[size - 1] = 0;
+    size_t len = strlen(text);
+    memset(text + len, 0, size - len); // what follows the terminator is no text
+}
+
 static void SanitizeConfig()
 {
-    config.musicFile[sizeof config.musicFile - 1] = 0;
-    config.normalFont[sizeof config.normalFont - 1] = 0;
-    config.compFont[sizeof config.compFont - 1] = 0;
-    config.compBoldFont[sizeof config.compBoldFont - 1] = 0;
+    EndText(config.musicFile, sizeof config.musicFile);
+    EndText(config.normalFont, sizeof config.normalFont);
+    EndText(config.compFont, sizeof config.compFont);
+    EndText(config.compBoldFont, sizeof config.compBoldFont);
     if (config.tapeLen < 60 || config.tapeLen > 500 * 60) config.tapeLen = 5400;
     if (config.songGap < 0 || config.songGap > 9) config.songGap = 1;
     if (config.cpi < 10 || config.cpi > 99) config.cpi = 16;

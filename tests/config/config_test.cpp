@@ -178,9 +178,12 @@ TEST_F(ConfigTest, WriteThenReadRoundTrip)
 TEST_F(ConfigTest, TextsArePaddedWithZeroBytes)
 {
     // A shorter text typed over a longer one leaves the old tail behind its
-    // terminator in memory; the file gets zero bytes there.
+    // terminator in memory, a damaged file may hold one too; the file
+    // written gets zero bytes there.
     std::vector<uint8_t> f = WithVersion(2, 214);
-    WriteCfg(f);
+    std::vector<uint8_t> tail = f;
+    tail[130] = 'Q'; // behind "CD" in the compressed-font string
+    WriteCfg(tail);
     ConfigRead();
     strcpy(config.musicFile, "/a/long/path/MUSIC.MUS");
     strcpy(config.musicFile, "B.MUS");
