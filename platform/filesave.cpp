@@ -1,4 +1,5 @@
 #include "platform/filesave.h"
+#include "platform/fsname.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,7 +23,7 @@ std::string FileErrorText()
         "Cannot sync ",   "Cannot close ", "Cannot rename ", "Cannot sync the directory of ",
         "Cannot follow the link ",
     };
-    return what[fileError.step] + fileError.name + ": " + strerror(fileError.err);
+    return what[fileError.step] + FsNameFromSystem(fileError.name.c_str()) + ": " + strerror(fileError.err);
 }
 
 namespace {
@@ -165,8 +166,10 @@ void HoldSignals(sigset_t *old)
 
 } // namespace
 
-bool FileLinkTarget(const char *path, std::string *out)
+bool FileLinkTarget(const char *name, std::string *out)
 {
+    std::string path;
+    if (!FsNameToSystem(name, &path)) return false;
     std::string at = path;
     for (int depth = 0; depth < 40; depth++) {
         struct stat st;
