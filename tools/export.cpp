@@ -14,6 +14,7 @@
 #include "ui/screen.h"
 #include "platform/assert.h"
 #include "platform/filesave.h"
+#include "platform/fsname.h"
 #include "tools/report.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
@@ -249,9 +250,17 @@ void ExportToDbase()
         FarRelease(cols);
         return;
     }
+    // The table's name as the system spells it.
+    std::string sysName;
+    if (!FsNameToSystem(exportFileName, &sysName)) {
+        MsgError("The file could not be created.  Check the file name.");
+        FarRelease(cols);
+        return;
+    }
+    const char *path = sysName.c_str();
 
     std::string aside;
-    DbfTable *old = DbfOpen(exportFileName);
+    DbfTable *old = DbfOpen(path);
     if (old != nullptr) {
         bool matches = TableMatches(old, cols, n);
         DbfClose(old);
@@ -265,7 +274,7 @@ void ExportToDbase()
             FarRelease(cols);
             return;
         }
-        SetAside(exportFileName, &aside);
+        SetAside(path, &aside);
         if (aside.empty()) {
             MsgError("Unable to delete file.");
             FarRelease(cols);
@@ -274,9 +283,9 @@ void ExportToDbase()
     }
 
     FileErrorClear();
-    DbfTable *t = DbfCreate(exportFileName, cols, n);
+    DbfTable *t = DbfCreate(path, cols, n);
     if (t == nullptr) {
-        if (!aside.empty()) rename(aside.c_str(), exportFileName);
+        if (!aside.empty()) rename(aside.c_str(), path);
         MsgFileError("The file could not be created.  Check the file name.");
         FarRelease(cols);
         return;
@@ -302,8 +311,8 @@ void ExportToDbase()
         if (ok) {
             unlink(aside.c_str());
         } else {
-            unlink(exportFileName);
-            rename(aside.c_str(), exportFileName);
+            unlink(path);
+            rename(aside.c_str(), path);
         }
     }
     if (!ok) MsgFileError("Unable to export data.");
