@@ -395,8 +395,10 @@ void PrintInsert(int16_t)
     Window *box = MsgInfo("Printing ...");
     PrinterOpen();
     CardBuild(CardSong, CardToPrinter, nullptr);
-    PrinterClose();
+    bool printed = PrinterClose() == 1;
     WinClose(box, 1);
+    if (!printed)
+        MsgPrinterError();
     WinSelect(w);
     if (editing)
         arrangeForms[activeForm]->first = editing;

@@ -79,7 +79,11 @@ static void EncodeBlock(uint8_t *block)
     for (const FieldDesc &f : fields) {
         const uint8_t *src = (const uint8_t *)f.addr();
         if (f.kind == F_TEXT) {
-            memcpy(block + off, src, f.size);
+            // The text up to its terminator, zero bytes after it: what an
+            // edit left behind a shorter text does not reach the file.
+            size_t len = strnlen((const char *)src, (size_t)f.size);
+            memcpy(block + off, src, len);
+            memset(block + off + len, 0, (size_t)f.size - len);
         } else {
             uint16_t v;
             memcpy(&v, src, 2);

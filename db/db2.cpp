@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "db/db.h"
@@ -396,11 +395,10 @@ int WriteMusicFile()
     std::string target;
     char temp[PATH_MAX + 16];
     if (!ListsFitFile() || !FileLinkTarget(config.musicFile, &target) ||
-        !MusicTempPath(target.c_str(), temp, sizeof temp) || strcmp(temp, target.c_str()) == 0)
+        !MusicTempPath(target.c_str(), temp, sizeof temp))
         return 0;
-    // Only a regular file is ever replaced, never a device or a FIFO.
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
+    // FileSaveBegin refuses a target that is not a regular file and moves the
+    // temporary file off the music file's own name.
     FileSave save;
     FILE *fp = FileSaveBegin(&save, target.c_str(), temp);
     if (!fp) return 0;

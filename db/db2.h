@@ -10,7 +10,8 @@
 // The reader checks the whole file before it changes anything; a damaged
 // file gives "Could not read database file." and leaves the database as it
 // was. A save writes a temporary file "spw.sw9" in the music file's
-// directory (created exclusively, never through a link), checks every
+// directory ("spw.sw9~" when the music file is that file itself; created
+// exclusively, never through a link), checks every
 // write, and renames it over the music file only when it is complete; on
 // any failure the temporary file is removed, the music file is untouched
 // and dbChanged stays set.

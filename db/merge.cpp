@@ -37,44 +37,69 @@ int16_t MergeCompareArtists(const void *a, const void *b)
     return (int16_t)NameCompare(x, y);
 }
 
+namespace {
+struct ListLinks {
+    MergeCompareFunc cmp;
+    MergeGetNextFunc getNext;
+    MergeSetLinkFunc setNext, setPrev;
+};
+} // namespace
+
+// Merges two sorted runs, each ending in a null next link, and returns the
+// head; of equal keys the record of a comes first. Both links of every
+// record are written.
+static XHandle MergeTwoRuns(XHandle a, XHandle b, const ListLinks &l)
+{
+    XHandle first = {0}, last = {0};
+    while (XVerify(a) || XVerify(b)) {
+        XHandle take;
+        if (!XVerify(b) || (XVerify(a) && l.cmp(&a, &b) <= 0)) {
+            take = a;
+            a = l.getNext(a);
+        } else {
+            take = b;
+            b = l.getNext(b);
+        }
+        if (XVerify(last)) l.setNext(last, take); else first = take;
+        l.setPrev(take, last);
+        last = take;
+    }
+    l.setNext(last, XHandle{0});
+    return first;
+}
+
 XHandle MergeSortedRuns(XHandle head, MergeCompareFunc cmp, MergeGetNextFunc getNext, MergeSetLinkFunc setNext,
                         MergeSetLinkFunc setPrev)
 {
-    if (!XVerify(head)) return head;
-    XHandle x = head, y = getNext(head);
-    while (XVerify(y) && cmp(&x, &y) <= 0) {
-        x = y;
-        y = getNext(y);
-    }
-    if (!XVerify(y)) return head;
-    setNext(x, XHandle{0});
-    setPrev(y, XHandle{0});
-
-    XHandle a = head, b = y, first, last;
-    if (cmp(&a, &b) <= 0) {
-        first = a;
-        a = getNext(a);
-    } else {
-        first = b;
-        b = getNext(b);
-    }
-    setPrev(first, XHandle{0});
-    last = first;
-    while (XVerify(a) || XVerify(b)) {
-        XHandle take;
-        if (!XVerify(b) || (XVerify(a) && cmp(&a, &b) <= 0)) {
-            take = a;
-            a = getNext(a);
-        } else {
-            take = b;
-            b = getNext(b);
+    const ListLinks l = {cmp, getNext, setNext, setPrev};
+    // The list is cut into its runs in order. pending[i], when set, holds
+    // 2^i runs merged, all of them before the runs of pending[i - 1]; a
+    // new run carries through them like a binary counter. Two runs (the
+    // load in front of a sorted list) take one merge; a list has far fewer
+    // than 2^32 runs.
+    XHandle pending[32] = {};
+    XHandle run = head;
+    while (XVerify(run)) {
+        XHandle last = run, next = getNext(run);
+        while (XVerify(next) && cmp(&last, &next) <= 0) {
+            last = next;
+            next = getNext(next);
         }
-        setNext(last, take);
-        setPrev(take, last);
-        last = take;
+        if (!XVerify(next) && run.h == head.h) return head;  // in order: no link written
+        if (XVerify(next)) setNext(last, XHandle{0});
+        XHandle merged = run;
+        int i = 0;
+        for (; XVerify(pending[i]); i++) {
+            merged = MergeTwoRuns(pending[i], merged, l);
+            pending[i] = XHandle{0};
+        }
+        pending[i] = merged;
+        run = next;
     }
-    setNext(last, XHandle{0});
-    return first;
+    XHandle result = {0};
+    for (XHandle p : pending)
+        if (XVerify(p)) result = XVerify(result) ? MergeTwoRuns(p, result, l) : p;
+    return result;
 }
 
 // Counts R, A, S of the music file at path; 0 when they cannot be known

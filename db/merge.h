@@ -1,11 +1,11 @@
 // Merge of a second music file into the database in memory.
 //
 // MergeMusicFile loads the file (any version, through LoadMusicFile, which
-// puts the file's sorted lists in front of the lists in memory and reports
-// its own failures), then merges each list's two sorted runs in one pass:
-// albums and songs side by side with their equals (the merged-in record
-// first), artists of equal name joined into the first of them, which gets
-// the songs of all. Album menu values above the (possibly new) choice
+// puts the file's lists in front of the lists in memory and reports its
+// own failures), then puts each list in name order, whatever order the
+// file or the list in memory held: albums and songs side by side with
+// their equals (the merged-in record first), artists of equal name joined
+// into the first of them, which gets the songs of all. Album menu values above the (possibly new) choice
 // counts become 1. Counts and indexes are rebuilt and dbChanged is set.
 // Nothing is merged, and dbChanged and the field definitions stay as they
 // were, when the file adds no record; a file that would take any list or
@@ -25,10 +25,10 @@ typedef void (*MergeSetLinkFunc)(XHandle h, XHandle link);
 
 void MergeMusicFile(const char *path);
 
-// Merges the two sorted runs of a list (the first run ends where the order
-// first breaks) and returns the new head; every link is written anew. A
-// list already in order is returned untouched. Of equal keys, the record
-// of the first run comes first.
+// Sorts a list stably by merging its sorted runs and returns the new head;
+// of equal keys the record nearer the head stays first. A list already in
+// order is returned untouched; otherwise every link is written anew. Two
+// sorted runs, the common case, take one linear merge.
 XHandle MergeSortedRuns(XHandle head, MergeCompareFunc cmp, MergeGetNextFunc getNext, MergeSetLinkFunc setNext,
                         MergeSetLinkFunc setPrev);
 

@@ -146,7 +146,7 @@ int QueryCompareSongIndex(const void *a, const void *b)
 
 int QueryCompareSongTime(const void *a, const void *b)
 {
-    int16_t ta = IGetSongTime(Item(a)), tb = IGetSongTime(Item(b));
+    int16_t ta = GetSongTime(Item(a)), tb = GetSongTime(Item(b));
     if (ta != tb) return ta < tb ? -1 : 1;
     return QueryCompareSongIndex(a, b);
 }
@@ -167,7 +167,7 @@ void SortSongsByTime(BigArray *ba, int32_t count)
     std::vector<std::pair<uint64_t, uint32_t>> keys((size_t)count);
     for (int32_t k = 0; k < count; k++) {
         XHandle h = {BaLongGet(ba, k)};
-        uint16_t time = (uint16_t)((uint16_t)IGetSongTime(h) ^ 0x8000u); // signed order
+        uint16_t time = (uint16_t)GetSongTime(h);
         uint16_t index = (uint16_t)IGetSongIndex(h);
         keys[(size_t)k] = {((uint64_t)time << 48) | ((uint64_t)index << 32) | (uint32_t)k, h.h};
     }
@@ -179,7 +179,14 @@ void SortSongsByTime(BigArray *ba, int32_t count)
 
 // --- getters ------------------------------------------------------------------
 
-int16_t GetSongTime(HSong song) { return IGetSongTime(song); }
+// Every reader of a song's time comes here: a time below zero, which only a
+// music file can hold, is unknown like 0. The record keeps what was read,
+// so a save writes it back unchanged.
+int16_t GetSongTime(HSong song)
+{
+    int16_t t = IGetSongTime(song);
+    return t < 0 ? 0 : t;
+}
 int16_t GetAlbumMedia(HAlbum album) { return IGetAlbumMedia(album); }
 int16_t GetAlbumMenuField(HAlbum album, int16_t which)
 {

@@ -41,6 +41,7 @@ int QueryCompareSongTime(const void *a, const void *b);
 // leaves ba as it was.
 void SortSongsByTime(BigArray *ba, int32_t count);
 
+// Seconds; 0 when unknown: none entered, or below zero in a music file.
 int16_t GetSongTime(HSong song);
 int16_t GetAlbumMedia(HAlbum album);
 int16_t GetAlbumMenuField(HAlbum album, int16_t which);   // 1, else field 2

@@ -334,14 +334,67 @@ static void Look(uint8_t a, bool bright, attr_t *attrs, short *pair)
     }
 }
 
+// Appends text wrapped at spaces into lines of at most width characters;
+// false when a word is longer than that.
+static bool WrapWords(const std::string &text, int width, std::vector<std::string> *out)
+{
+    std::string line;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if ((int)word.size() > width) return false;
+        if (!line.empty() && (int)(line.size() + 1 + word.size()) <= width) {
+            line += ' ' + word;
+        } else {
+            if (!line.empty()) out->push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) out->push_back(line);
+    return true;
+}
+
+std::vector<std::string> TermNoticeLines(int cols, int rows)
+{
+    if (cols < 1 || rows < 1) return {};
+    std::string w = std::to_string(cols), h = std::to_string(rows);
+    std::string l1 = "Spoolwise needs a terminal of at least 80 columns and 25 lines.";
+    std::string l2 = "This one has " + w + " columns and " + h + " lines: please make it larger.";
+    // The first form whose paragraphs, wrapped, fit the terminal.
+    const std::vector<std::vector<std::string>> forms = {
+        {l1, l2},
+        {l1 + " " + l2},
+        {"Needs 80x25, has " + w + "x" + h},
+        {"80x25 " + w + "x" + h},
+        {"80x", "25", w + "x", h},
+    };
+    for (const auto &form : forms) {
+        std::vector<std::string> text;
+        bool words = true;
+        for (const std::string &paragraph : form) words = words && WrapWords(paragraph, cols, &text);
+        if (words && (int)text.size() <= rows) return text;
+    }
+    // Narrower than a number: as much of the sizes as fits.
+    std::vector<std::string> text;
+    for (const std::string &part : forms.back())
+        for (size_t at = 0; at < part.size() && (int)text.size() < rows; at += (size_t)cols)
+            text.push_back(part.substr(at, (size_t)cols));
+    return text;
+}
+
 static void DrawNotice()
 {
     erase();
-    const char *l1 = "Spoolwise needs a terminal of at least 80 columns and 25 lines.";
-    char l2[80];
-    snprintf(l2, sizeof l2, "This one has %d columns and %d lines: please make it larger.", COLS, LINES);
-    mvaddnstr(0, 0, l1, COLS);
-    if (LINES > 1) mvaddnstr(1, 0, l2, COLS);
+    std::vector<std::string> text = TermNoticeLines(COLS, LINES);
+    for (size_t y = 0; y < text.size(); y++) {
+        // Cells written in place: no wrapping, nothing past the last column.
+        std::vector<chtype> cells(text[y].begin(), text[y].end());
+        cells.push_back(0);
+        mvaddchnstr((int)y, 0, cells.data(), (int)text[y].size());
+    }
     curs_set(0);
     shownCursor = 0;
     refresh();

@@ -8,6 +8,9 @@
 
 #include "platform/console.h"
 
+#include <string>
+#include <vector>
+
 // --- provided by the model -----------------------------------------------
 
 // The 80x25 cells, row after row.
@@ -33,5 +36,9 @@ void TermRefresh();
 int TermReadKey(int wait);
 // Number of colours the terminal offers (0 when it has none).
 int TermColours();
+// The notice shown on a terminal smaller than 80x25, laid out for one of
+// cols x rows: at most rows lines of at most cols characters, wrapped at
+// spaces, in shorter forms where the full wording does not fit.
+std::vector<std::string> TermNoticeLines(int cols, int rows);
 
 #endif

@@ -1,6 +1,8 @@
 #include "platform/filesave.h"
 #include "platform/fsname.h"
 
+#include "platform/files.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -21,9 +23,12 @@ std::string FileErrorText()
     static const char *const what[FILE_STEP_CNT] = {
         "Cannot create ", "Cannot write ", "Cannot write ", "Cannot seek in ",
         "Cannot sync ",   "Cannot close ", "Cannot rename ", "Cannot sync the directory of ",
-        "Cannot follow the link ",
+        "Cannot follow the link ", "Cannot replace ",
     };
-    return what[fileError.step] + FsNameFromSystem(fileError.name.c_str()) + ": " + strerror(fileError.err);
+    // A device or a FIFO has no errno of its own.
+    const char *why = fileError.step == FILE_STEP_REPLACE && fileError.err != EISDIR ? "Not a regular file"
+                                                                                      : strerror(fileError.err);
+    return what[fileError.step] + FsNameFromSystem(fileError.name.c_str()) + ": " + why;
 }
 
 namespace {
@@ -166,10 +171,10 @@ void HoldSignals(sigset_t *old)
 
 } // namespace
 
-bool FileLinkTarget(const char *name, std::string *out)
+// The end of the chain of symbolic links path starts; false (errno set)
+// when a link cannot be read or the chain is too long.
+static bool FollowLinks(const std::string &path, std::string *out)
 {
-    std::string path;
-    if (!FsNameToSystem(name, &path)) return false;
     std::string at = path;
     for (int depth = 0; depth < 40; depth++) {
         struct stat st;
@@ -179,16 +184,33 @@ bool FileLinkTarget(const char *name, std::string *out)
         }
         char link[PATH_MAX];
         ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
-        if (n < 0) {
-            Note(FILE_STEP_LINK, BaseName(path));
-            return false;
-        }
+        if (n < 0) return false;
         link[n] = 0;
         at = link[0] == '/' ? std::string(link) : FileBeside(at, link);
     }
     errno = ELOOP;
+    return false;
+}
+
+bool FileLinkTarget(const char *name, std::string *out)
+{
+    std::string path;
+    if (!FsNameToSystem(name, &path)) return false;
+    if (FollowLinks(path, out)) return true;
     Note(FILE_STEP_LINK, BaseName(path));
     return false;
+}
+
+// True when writing to name would reach target (which has no links of its
+// own and need not exist): the same file by device and inode (a hard link,
+// another spelling, a link to it), or links ending at target's name.
+static bool LeadsTo(const std::string &name, const std::string &target)
+{
+    std::string end;
+    if (!FollowLinks(name, &end)) return false;  // a broken chain reaches nothing
+    if (end == target || FileSame(end.c_str(), target.c_str())) return true;
+    return BaseName(end) == BaseName(target) &&
+           FileSame(FileBeside(end, ".").c_str(), FileBeside(target, ".").c_str());
 }
 
 std::string FileBeside(const std::string &path, const char *name)
@@ -241,6 +263,16 @@ static void Discard(FILE *fp)
     fclose(fp);
 }
 
+// Notes FILE_STEP_REPLACE when target exists and is not a regular file.
+static bool Replaceable(const char *target)
+{
+    struct stat st;
+    if (stat(target, &st) != 0 || S_ISREG(st.st_mode)) return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    Note(FILE_STEP_REPLACE, BaseName(target));
+    return false;
+}
+
 FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
 {
     FileErrorClear();
@@ -248,9 +280,23 @@ FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
     s->target = target;
     s->temp = temp;
     s->fp = nullptr;
+    if (!Replaceable(target)) {
+        sigprocmask(SIG_SETMASK, &s->oldMask, nullptr);
+        return nullptr;
+    }
+    // The temporary file must never be the file it replaces.
+    bool clash = LeadsTo(s->temp, s->target);
+    for (int k = 0; clash && k < 8; k++) {
+        s->temp += '~';
+        clash = LeadsTo(s->temp, s->target);
+    }
+    temp = s->temp.c_str();
     std::string name = BaseName(temp);
     int fd = -1;
-    if (!Fault(FILE_STEP_CREATE, name)) {
+    if (clash) {
+        errno = EEXIST;
+        Note(FILE_STEP_CREATE, name);
+    } else if (!Fault(FILE_STEP_CREATE, name)) {
         fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) {
             // Left behind by an interrupted save; unlink never follows a link.

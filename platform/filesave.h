@@ -29,6 +29,7 @@ enum FileStep {
     FILE_STEP_RENAME,
     FILE_STEP_DIR_SYNC,
     FILE_STEP_LINK,     // following a symbolic link to the file replaced
+    FILE_STEP_REPLACE,  // the file replaced is not a regular file
     FILE_STEP_CNT,
 };
 
@@ -47,7 +48,8 @@ struct FileError {
 extern FileError fileError;
 void FileErrorClear();
 // fileError as one line for a message box ("Cannot write spw.sw9: No space
-// left on device"); empty when nothing failed.
+// left on device", "Cannot replace MY.MUS: Is a directory"); empty when
+// nothing failed.
 std::string FileErrorText();
 
 // The file that writing to the file name (the screen's character set,
@@ -78,10 +80,13 @@ struct FileSave {
 };
 
 // Begins replacing target (links already followed: FileLinkTarget) by a
-// new file written through the stream returned. temp names the temporary
-// file, in target's directory; it is created new (a stale file of that
-// name is removed first, never followed). Null on failure (nothing is left
-// behind then).
+// new file written through the stream returned. Only a regular file (or
+// none) is replaced. temp names the temporary file, in target's directory;
+// when that name is target itself (another spelling of it, a hard link, or
+// symbolic links leading to it), "~" is added until it is not, and s->temp
+// holds the name used. It is created new (a stale file of that name is
+// removed first, never followed). Null on failure (nothing is left behind
+// then).
 FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp);
 // Puts the new file in place; 0 on success, else -1 with the temporary
 // file removed. When only the final directory sync fails, the new file is

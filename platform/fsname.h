@@ -12,9 +12,10 @@
 // graphic characters, as the screen shows them). A character of a system
 // name that has no CP437 byte, a control character and a byte that is not
 // valid in the locale's encoding each come back as FS_NAME_STANDIN, the
-// block 0xFE (U+25A0): no key types it, and FsNameToSystem refuses it, so a
-// name the screen cannot show is shown as well as it can be and refused
-// when used, never opened as some other file.
+// block 0xFE (U+25A0), a character file names hardly ever hold:
+// FsNameToSystem refuses it (typed or pasted too), so a name the screen
+// cannot show is shown as well as it can be and refused when used, never
+// opened as some other file.
 #ifndef SPW_PLATFORM_FSNAME_H
 #define SPW_PLATFORM_FSNAME_H
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 #include "db/db.h"
@@ -54,7 +55,7 @@ static const DbfColumn dbfColumns[EXPORT_COLUMN_MAX] = {
     {"SONGTITLE", 'C', 50, 0},  {"SONGTIME", 'C', 6, 0},
 };
 
-// A field whose name gives no column name still needs a column of its own.
+// A user column whose name is empty or already taken is named by its slot.
 static const char *const userColumnFallback[4] = {"MENUFIELD1", "MENUFIELD2", "CHARFIELD1", "CHARFIELD2"};
 
 static bool UserFieldUsed(int k)
@@ -75,22 +76,37 @@ static void UserColumnName(int k, char out[DBF_NAME_SIZE])
         out[i] = (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
     }
     out[n] = '\0';
-    if (n == 0) snprintf(out, DBF_NAME_SIZE, "%s", userColumnFallback[k]);
+}
+
+// Column i's name is empty, or another column has it: a fixed column, or a
+// user column before i (user columns stand from COL_MENU1 to userEnd).
+// Names compare as the table compares them, letters without regard to case.
+static bool NameTaken(const DbfColumn *cols, int16_t n, int16_t i, int16_t userEnd)
+{
+    if (cols[i].name[0] == '\0') return true;
+    for (int16_t j = 0; j < n; j++)
+        if ((j < i || j >= userEnd) && strcasecmp(cols[j].name, cols[i].name) == 0) return true;
+    return false;
 }
 
 int16_t ExportColumns(DbfColumn cols[EXPORT_COLUMN_MAX])
 {
     int16_t n = 0;
     for (int row = 0; row < EXPORT_COLUMN_MAX; row++) {
-        if (row >= COL_MENU1 && row <= COL_CHAR2) {
-            int k = row - COL_MENU1;
-            if (!UserFieldUsed(k)) continue;
-            cols[n] = dbfColumns[row];
-            UserColumnName(k, cols[n].name);
-        } else {
-            cols[n] = dbfColumns[row];
-        }
+        bool user = row >= COL_MENU1 && row <= COL_CHAR2;
+        if (user && !UserFieldUsed(row - COL_MENU1)) continue;
+        cols[n] = dbfColumns[row];
+        if (user) UserColumnName(row - COL_MENU1, cols[n].name);
         n++;
+    }
+    // Only earlier user columns can hold a slot's name or its variants, so
+    // at most three of them stand in the way and a digit up to 6 is free.
+    int16_t userEnd = (int16_t)(COL_MENU1 + n - (EXPORT_COLUMN_MAX - 4));
+    for (int16_t i = COL_MENU1, k = 0; i < userEnd; i++, k++) {
+        while (!UserFieldUsed(k)) k++;
+        if (!NameTaken(cols, n, i, userEnd)) continue;
+        snprintf(cols[i].name, DBF_NAME_SIZE, "%s", userColumnFallback[k]);
+        for (char d = '3'; d <= '9' && NameTaken(cols, n, i, userEnd); d++) cols[i].name[DBF_NAME_SIZE - 2] = d;
     }
     return n;
 }
@@ -306,14 +322,20 @@ void ExportToDbase()
     FarRelease(cols);
     WinClose(busy, 1);
 
-    if (!aside.empty()) {
-        // The old table goes only once the new one is complete.
-        if (ok) {
-            unlink(aside.c_str());
-        } else {
-            unlink(path);
-            rename(aside.c_str(), path);
-        }
+    if (ok) {
+        if (!aside.empty()) unlink(aside.c_str()); // the old table goes only now
+        return;
     }
-    if (!ok) MsgFileError("Unable to export data.");
+    // No incomplete table stays behind: the old one comes back, or the new
+    // file goes and the box says so.
+    if (!aside.empty()) {
+        DbfDelete(path);
+        rename(aside.c_str(), path);
+        MsgFileError("Unable to export data.");
+        return;
+    }
+    const char *slash = strrchr(exportFileName, '/');
+    std::string note = slash ? slash + 1 : exportFileName;
+    note += DbfDelete(path) == 0 ? " was removed." : " is incomplete.";
+    MsgFileError("Unable to export data.", note.c_str());
 }

@@ -524,10 +524,12 @@ void PrintReport(int16_t)
     if (toPrinter) {
         PrinterString(config.normalFont);
         PrinterWrite("\f", 1);
-        PrinterClose();
+        written = PrinterClose() == 1;
     } else {
         written = ReportFileClose();
     }
     WinClose(busy, 1);
-    if (!written) MsgFileError("The report file could not be written.");
+    if (written) return;
+    if (toPrinter) MsgPrinterError();
+    else MsgFileError("The report file could not be written.");
 }

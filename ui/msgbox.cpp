@@ -5,10 +5,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/assert.h"
 #include "platform/console.h"
 #include "platform/filesave.h"
+#include "platform/fsname.h"
+#include "platform/printer.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/keys.h"
@@ -161,27 +164,53 @@ static void BoxTwoLines(Window *box, int w, const char *msg1, const char *msg2)
         BoxText(box, BoxCentre(w, msg2), 3, msg2);
 }
 
-void MsgError2(const char *msg1, const char *msg2)
+// An error box of n centred lines.
+static void ErrorLines(const char *const *lines, int n)
 {
-    if (msg2 == NULL)
-        msg2 = "";
-    int l1 = (int)strlen(msg1), l2 = (int)strlen(msg2);
-    int m = l1 > l2 ? l1 : l2;
-    int w = BoxWidth(m > 23 ? m : 23);
+    int m = 23;
+    for (int i = 0; i < n; i++) {
+        int l = (int)strlen(lines[i]);
+        if (l > m)
+            m = l;
+    }
+    int w = BoxWidth(m);
     WinPushState();
-    Window *box = BoxOpen(w, 6, screenAttrs.errorAttr, ERROR_CAPTION, ERROR_FOOTER);
-    BoxText(box, BoxCentre(w, msg1), 2, msg1);
-    BoxText(box, BoxCentre(w, msg2), 3, msg2);
+    Window *box = BoxOpen(w, 4 + n, screenAttrs.errorAttr, ERROR_CAPTION, ERROR_FOOTER);
+    for (int i = 0; i < n; i++)
+        BoxText(box, BoxCentre(w, lines[i]), 2 + i, lines[i]);
     BoxWait(false);
     WinClose(box, 1);
     WinPopState();
 }
 
-void MsgFileError(const char *msg)
+void MsgError2(const char *msg1, const char *msg2)
+{
+    const char *lines[2] = {msg1, msg2 != NULL ? msg2 : ""};
+    ErrorLines(lines, 2);
+}
+
+void MsgFileError(const char *msg, const char *note)
 {
     std::string why = FileErrorText();
-    if (why.empty()) MsgError(msg);
-    else MsgError2(msg, why.c_str());
+    if (why.empty() && note == NULL) {
+        MsgError(msg);
+        return;
+    }
+    const char *lines[3] = {msg};
+    int n = 1;
+    if (!why.empty())
+        lines[n++] = why.c_str();
+    if (note != NULL)
+        lines[n++] = note;
+    ErrorLines(lines, n);
+}
+
+void MsgPrinterError()
+{
+    // Both come from the system: the destination as set, the command's own words.
+    std::string dest = "Cannot print to " + FsNameFromSystem(printerError.dest.c_str());
+    std::string reason = FsNameFromSystem(printerError.reason.c_str());
+    MsgError2(dest.c_str(), reason.c_str());
 }
 
 char MsgYesNo(const char *msg1, const char *msg2)

@@ -44,8 +44,11 @@ void WinPopState();
 void MsgError(const char *msg);
 void MsgError2(const char *msg1, const char *msg2);
 // MsgError with the failed file step (FileErrorText) as its second line,
-// when one was noted.
-void MsgFileError(const char *msg);
+// when one was noted, and note (when given) as the line after it.
+void MsgFileError(const char *msg, const char *note = NULL);
+// MsgError2 naming the printer's destination on its first line and why
+// printing failed on its second (printerError).
+void MsgPrinterError();
 char MsgYesNo(const char *msg1, const char *msg2); // msg2 may be null
 Window *MsgInfo(const char *msg);
 

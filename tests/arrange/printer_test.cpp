@@ -8,6 +8,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/printer.h"
 #include "support/tempdir.h"
@@ -86,22 +88,107 @@ TEST(Printer, CommandRunsWithoutAShell)
     EXPECT_FALSE(Exists(dir.path() + "/x"));
 }
 
-TEST(Printer, FailingDestinationsAreSilent)
+struct Outcome {
+    int opened = -1, closed = -1;
+    std::string dest, reason;
+};
+
+// Prints more than a pipe holds to dest; with asUser the attempt runs in a
+// child process without root's right to write anywhere.
+Outcome PrintTo(const std::string &dest, bool asUser)
+{
+    auto attempt = [&] {
+        EnvVar env("SPOOLWS_PRINTER", dest.c_str());
+        Outcome o;
+        o.opened = PrinterOpen();
+        std::string big(200000, 'y');
+        PrinterWrite(big.data(), big.size());
+        o.closed = PrinterClose();
+        o.dest = printerError.dest;
+        o.reason = printerError.reason;
+        return o;
+    };
+    if (!asUser || geteuid() != 0)
+        return attempt();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return Outcome{};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(1);
+        Outcome o = attempt();
+        std::string text = std::to_string(o.opened) + std::to_string(o.closed) + o.dest + '\n' + o.reason;
+        _exit(write(fds[1], text.data(), text.size()) == (ssize_t)text.size() ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, (size_t)n);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    Outcome o;
+    size_t nl = text.find('\n');
+    if (text.size() < 2 || nl == std::string::npos)
+        return o;
+    o.opened = text[0] - '0';
+    o.closed = text[1] - '0';
+    o.dest = text.substr(2, nl - 2);
+    o.reason = text.substr(nl + 1);
+    return o;
+}
+
+std::string Script(const std::string &dir, const char *name, const char *body)
+{
+    std::string path = dir + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return "|" + path;
+}
+
+TEST(Printer, FailuresNameTheDestinationAndTheReason)
 {
     TempDir dir;
-    std::string big(200000, 'y');
-    const char *dests[] = {
-        "|true",                          // exits without reading: a broken pipe
-        "|no-such-command-spoolws-test",  // cannot be run
-        "|",                              // no command at all
-        "/no/such/dir/out.prn",           // cannot be opened
+    alarm(60); // a stream that blocks ends the test instead of hanging it
+    chmod(dir.path().c_str(), 0755);
+    std::string ro = dir.path() + "/ro.prn";
+    std::ofstream(ro) << "x";
+    chmod(ro.c_str(), 0444);
+    struct Case {
+        std::string dest;
+        int opened, closed;
+        std::string reason;
+        bool asUser;
+    } cases[] = {
+        {dir.path() + "/ok.prn", 1, 1, "", false},
+        // Fills its standard error before it reads: neither side blocks.
+        {Script(dir.path(), "noisy", "head -c 300000 /dev/zero >&2; cat >/dev/null"), 1, 1, "", false},
+        {"|/nonexistent/cmd", 0, 0, "Cannot run: No such file or directory", false},
+        {"|no-such-command-spoolws-test", 0, 0, "Cannot run: No such file or directory", false},
+        {"|  ", 0, 0, "No command given", false},
+        // Ends without reading: its status counts, not the broken pipe.
+        {Script(dir.path(), "refuse", "printf '\\n\\tqueue\\tis closed\\r\\nsecond\\n' >&2; exit 3"), 1, 0,
+         "Exit status 3: queue is closed", false},
+        {Script(dir.path(), "quiet", "cat >/dev/null; exit 3"), 1, 0, "Exit status 3", false},
+        {Script(dir.path(), "killed", "echo dying >&2; kill -KILL $$"), 1, 0, "Ended by signal 9 (Killed): dying",
+         false},
+        {ro, 0, 0, "Cannot open: Permission denied", true},
+        {dir.path(), 0, 0, "Cannot open: Is a directory", false},
+        {dir.path() + "/no/such/dir/out.prn", 0, 0, "Cannot open: No such file or directory", false},
+        {"/dev/full", 1, 0, "Cannot write: No space left on device", false},
     };
-    for (const char *d : dests) {
-        EnvVar env("SPOOLWS_PRINTER", d);
-        PrinterOpen();
-        PrinterWrite(big.data(), big.size());
-        PrinterClose();
+    for (const Case &c : cases) {
+        Outcome o = PrintTo(c.dest, c.asUser);
+        EXPECT_EQ(o.opened, c.opened) << c.dest;
+        EXPECT_EQ(o.closed, c.closed) << c.dest;
+        EXPECT_EQ(o.dest, c.dest);
+        EXPECT_EQ(o.reason, c.reason) << c.dest;
     }
+    alarm(0);
+    EXPECT_EQ(ReadFile(dir.path() + "/ok.prn").size(), 200000u);
+    EXPECT_EQ(ReadFile(ro), "x");
     EXPECT_FALSE(Exists("spoolws.prn"));
 }
 
@@ -130,6 +217,7 @@ TEST(Printer, UnsetUsesTheSystemCommandElseAFile)
         PrinterClose();
         EXPECT_EQ(ReadFile(dir.path() + "/args"), "-s -o raw\n");
         EXPECT_EQ(ReadFile(dir.path() + "/input"), rawBytes);
+        EXPECT_EQ(printerError.dest, "|lp -s -o raw");
     }
 }
 

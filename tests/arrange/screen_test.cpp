@@ -293,4 +293,22 @@ TEST_F(ArrangeTest, F4PrintsTheCardAndResumesEditing)
     EXPECT_FALSE(printingShown); // closed before the next key is read
 }
 
+TEST_F(ArrangeTest, F4ShowsWhyTheCardCouldNotBePrinted)
+{
+    setenv("SPOOLWS_PRINTER", "|/nonexistent/cmd", 1);
+    StoreSongs({200});
+    Select({0});
+    // F4, a key for the error box, then typing goes on in the title field.
+    Run({KEY_F4, ' ', 'U', KEY_ESC});
+    unsetenv("SPOOLWS_PRINTER");
+    EXPECT_STREQ(titleLine1, "U");
+    bool shown = false;
+    for (const std::string &s : snapshots)
+        shown |= s.find("Cannot print to |/nonexistent/cmd") != std::string::npos &&
+                 s.find("Cannot run: No such file or directory") != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(snapshots.back().find("Cannot print"), std::string::npos);
+    EXPECT_EQ(winStateCnt, 0);
+}
+
 } // namespace

@@ -175,6 +175,26 @@ TEST_F(ConfigTest, WriteThenReadRoundTrip)
     EXPECT_EQ(fopen("spoolws.cf~", "rb"), nullptr);
 }
 
+TEST_F(ConfigTest, TextsArePaddedWithZeroBytes)
+{
+    // A shorter text typed over a longer one leaves the old tail behind its
+    // terminator in memory; the file gets zero bytes there.
+    std::vector<uint8_t> f = WithVersion(2, 214);
+    WriteCfg(f);
+    ConfigRead();
+    strcpy(config.musicFile, "/a/long/path/MUSIC.MUS");
+    strcpy(config.musicFile, "B.MUS");
+    strcpy(config.normalFont, "ABCDEFGH");
+    strcpy(config.normalFont, "Z");
+    ConfigWrite();
+    std::vector<uint8_t> want = f;
+    std::fill(want.begin() + 1, want.begin() + 81, 0);
+    memcpy(&want[1], "B.MUS", 5);
+    std::fill(want.begin() + 85, want.begin() + 125, 0);
+    want[85] = 'Z';
+    EXPECT_EQ(ReadCfg(), want);
+}
+
 TEST_F(ConfigTest, DefaultPrinterStringsAsText)
 {
     char text[200];

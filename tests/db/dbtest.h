@@ -3,6 +3,7 @@
 #ifndef SPW_TESTS_DB_DBTEST_H
 #define SPW_TESTS_DB_DBTEST_H
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -69,6 +70,21 @@ inline HAlbum StoreAlbum(const char *title, int16_t media, const std::vector<Son
     RenumberAlbums();
     RenumberSongs();
     return album;
+}
+
+// Writes path with the program's own writer and loads it into an empty
+// database: the album "Odd Times" by "Band" with "Known" (1:00), "Blank"
+// (no time) and "Minus", whose time is -5 seconds (bytes FB FF), as a file
+// from elsewhere may hold. In title order the songs are Blank, Known, Minus.
+// True when all three are back.
+inline bool LoadMinusTimeFile(const char *path)
+{
+    StoreAlbum("Odd Times", MEDIA_CD, {{"Known", 60, "Band", 1}, {"Blank", 0, "Band", 2}, {"Minus", -5, "Band", 3}});
+    snprintf(config.musicFile, sizeof config.musicFile, "%s", path);
+    if (WriteMusicFile() != 1) return false;
+    ResetDatabase();
+    LoadMusicFile(path);
+    return songCnt == 3 && dbChanged == 0;
 }
 
 inline std::string ArtistName(HArtist a) { char b[100]; return IGetArtistName(a, b, 100); }

@@ -1,7 +1,9 @@
-// Merge of a second music file: the merged lists, joined artists, menu
-// values, refusals, and a damaged version-1 file merged.
+// Merge of a second music file: the merged lists in name order, joined
+// artists, menu values, refusals, and a damaged version-1 file merged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "db/dbtest.h"
@@ -9,6 +11,7 @@
 #include "db/dbv1_file.h"
 #include "db/merge.h"
 #include "db/recbytes.h"
+#include "support/sample.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -135,6 +138,141 @@ TEST_F(Merge, SeamsWhenOneSideSortsFirst)
         DoMerge("F.MUS");
         EXPECT_EQ(Lists(), c.want);  // checks both links at the seam
     }
+}
+
+// Albums as "title", or "title/charField1" where that field is set, to
+// tell equal titles apart.
+std::string LabelledAlbums()
+{
+    if (Albums() == "BROKEN" || Albums() == "BADCOUNT") return Albums();
+    std::string out;
+    char b[100];
+    for (HAlbum a = albumList; XVerify(a); a = IGetAlbumNext(a)) {
+        out += (out.empty() ? "" : ",") + AlbumTitle(a);
+        if (*IGetAlbumCharField1(a, b, 100)) out += std::string("/") + b;
+    }
+    return out;
+}
+
+TEST_F(Merge, EveryListEndsInNameOrderWhateverOrderEitherSideHeld)
+{
+    // Bracketed titles are appended when added, so a saved file and the
+    // list in memory may each hold titles out of name order.
+    auto singles = [] {
+        StoreAlbum("[45]", MEDIA_45, {{"Side", 1, "Artie", 1}});
+        StoreAlbum("[3\" CD]", MEDIA_3IN_CD, {{"Mini", 1, "Artie", 1}});
+    };
+    auto zuluAndSingles = [] {
+        StoreAlbum("Zulu Nights", MEDIA_CD, {{"Zz", 1, "Zola", 1}});
+        StoreAlbum("[45]", MEDIA_45, {{"Side", 1, "Artie", 1}});
+        StoreAlbum("[3\" CD]", MEDIA_3IN_CD, {{"Mini", 1, "Artie", 1}});
+    };
+    auto save = [](std::function<void()> build) { return [=] { MakeFile("F.MUS", build); }; };
+    // Version-1 files of older make: artists and songs out of order too.
+    auto v1 = [](V1Spec spec) { return [=] { PutFile("F.MUS", spec.Bytes()); }; };
+    struct Case {
+        const char *name;
+        std::function<void()> file, memory;
+        const char *want;
+    };
+    std::vector<Case> cases = {
+        {"bracketed titles in the file", save(singles),
+         [] {
+             StoreAlbum("Adagio Moments", MEDIA_CD, {{"Air", 1, "Bach", 1}});
+             StoreAlbum("Zoo", MEDIA_CD, {{"Zebra", 1, "Zappa", 1}});
+         },
+         "Artie,Bach,Zappa|Adagio Moments,Zoo,[3\" CD],[45]|Air,Mini,Side,Zebra"},
+        {"bracketed titles in memory",
+         save([] {
+             StoreAlbum("Lieder", MEDIA_CD, {{"Lied", 1, "Lotte", 1}});
+             StoreAlbum("Mendelssohn", MEDIA_CD, {{"Song", 1, "Felix", 1}});
+         }),
+         [] {
+             StoreAlbum("Adagio", MEDIA_CD, {{"Air", 1, "Bach", 1}});
+             StoreAlbum("[45]", MEDIA_45, {{"Side", 1, "Artie", 1}});
+             StoreAlbum("[3\" CD]", MEDIA_3IN_CD, {{"Mini", 1, "Artie", 1}});
+         },
+         "Artie,Bach,Felix,Lotte|Adagio,Lieder,Mendelssohn,[3\" CD],[45]|Air,Lied,Mini,Side,Song"},
+        {"a file merged into itself", save(zuluAndSingles), [] { LoadMusicFile("F.MUS"); },
+         "Artie,Zola|Zulu Nights,Zulu Nights,[3\" CD],[3\" CD],[45],[45]|Mini,Mini,Side,Side,Zz,Zz"},
+        {"equal titles out of order on both sides keep the merged-in ones first",
+         save([] {
+             StoreAlbum("[45]", MEDIA_45, {{"a", 1, "A", 1}}, "file 1");
+             StoreAlbum("[3\" CD]", MEDIA_3IN_CD, {{"b", 1, "A", 1}}, "file");
+             StoreAlbum("[45]", MEDIA_45, {{"c", 1, "A", 1}}, "file 2");
+         }),
+         [] {
+             StoreAlbum("[45]", MEDIA_45, {{"d", 1, "A", 1}}, "memory");
+             StoreAlbum("[3\" CD]", MEDIA_3IN_CD, {{"e", 1, "A", 1}}, "memory");
+         },
+         "A|[3\" CD]/file,[3\" CD]/memory,[45]/file 1,[45]/file 2,[45]/memory|a,b,c,d,e"},
+        {"artists and songs out of order in a version-1 file",
+         v1({{"Abe", "Zed", "Cat"},
+             {{MEDIA_CD, "Gold"}},
+             {{1, 0, 0, 1, "aa"}, {2, 1, 0, 2, "zz"}, {3, 2, 0, 3, "cc"}}}),
+         [] { StoreAlbum("Blue", MEDIA_CD, {{"bb", 1, "Bob", 1}, {"CC", 1, "CAT", 2}}); },
+         "Abe,Bob,Cat,Zed|Blue,Gold|aa,bb,cc,CC,zz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        c.file();
+        c.memory();
+        dbChanged = 0;
+        DoMerge("F.MUS");
+        EXPECT_EQ(Artists() + "|" + LabelledAlbums() + "|" + Songs(), c.want);
+        ExpectChainsComplete();
+    }
+    // The last case's joined artist holds the songs of both.
+    EXPECT_EQ(ArtistChain(IGetArtistNext(IGetArtistNext(artistList))), "CC,cc");
+}
+
+TEST_F(Merge, SortsAnyOrderStablyAndLinksBothWays)
+{
+    // Bracketed titles stay in the order added, so any list can be laid
+    // out; each key's label tells the records of equal key apart.
+    for (const std::string keys : {"ab", "ba", "abcabc", "cbacba", "aaaaa", "dcbaabcd", "bdacbdacbdac", "zyxwvutsr"}) {
+        SCOPED_TRACE(keys);
+        Fresh();
+        std::vector<std::pair<char, std::string>> want;
+        for (size_t i = 0; i < keys.size(); i++) {
+            std::string label = std::to_string(i);
+            AddAlbum((std::string("[") + keys[i] + "]").c_str(), label.c_str(), "", MEDIA_45, 1, 1);
+            want.push_back({keys[i], label});
+        }
+        std::stable_sort(want.begin(), want.end(), [](auto &x, auto &y) { return x.first < y.first; });
+        std::string expected;
+        for (auto &[key, label] : want) expected += (expected.empty() ? "[" : ",[") + std::string(1, key) + "]/" + label;
+
+        albumList = MergeSortedRuns(albumList, MergeCompareAlbums, IGetAlbumNext, ISetAlbumNext, ISetAlbumPrev);
+        uint16_t i = 0;
+        for (HAlbum a = albumList; XVerify(a); a = IGetAlbumNext(a)) ISetAlbumIndex(a, (int16_t)i++);
+        EXPECT_EQ(LabelledAlbums(), expected);  // checks every prev link too
+    }
+}
+
+TEST_F(Merge, SampleWithSinglesSavedByTheProgram)
+{
+    std::string sample = SampleDatabasePath();
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "SAMPLE.MUS not built";
+    // Two singles without titles entered one after the other and saved.
+    MakeFile("ARTIE.MUS", [] {
+        StoreAlbum("[45]", MEDIA_45, {{"Forty", 150, "Artie", 1}});
+        StoreAlbum("[3\" CD]", MEDIA_3IN_CD, {{"Three", 160, "Artie", 1}});
+    });
+    LoadMusicFile(sample.c_str());
+    ASSERT_EQ(dbLoaded, 1);
+    dbChanged = 0;
+    uint16_t before = albumCnt;
+    DoMerge("ARTIE.MUS");
+    ASSERT_EQ(albumCnt, before + 2);
+    char x[100], y[100];
+    for (HAlbum a = albumList; XVerify(IGetAlbumNext(a)); a = IGetAlbumNext(a))
+        EXPECT_LE(NameCompare(GetAlbumTitle(a, x, 100), GetAlbumTitle(IGetAlbumNext(a), y, 100)), 0) << x << " / " << y;
+    for (HSong s = songList; XVerify(IGetSongNext(s)); s = IGetSongNext(s))
+        EXPECT_LE(NameCompare(GetSongTitle(s, x, 100), GetSongTitle(IGetSongNext(s), y, 100)), 0) << x << " / " << y;
+    EXPECT_NE(AlbumTitle(albumList), "[3\" CD]");
+    ExpectChainsComplete();
 }
 
 TEST_F(Merge, SameFileTwiceDoublesAlbumsAndSongsOnly)

@@ -222,6 +222,26 @@ TEST_F(MusicFile, VersionByteFollowsTheHighestTrack)
     }
 }
 
+// A time below zero reads as unknown, and a save writes it back as read.
+TEST_F(MusicFile, TimeBelowZeroIsUnknownAndSavedAsRead)
+{
+    ASSERT_TRUE(LoadMinusTimeFile("IN.MUS"));
+    std::vector<uint8_t> in = FileBytes("IN.MUS");
+    ASSERT_GT(in.size(), 426u);
+    EXPECT_EQ(in[425], 0xFB); // the third song entry's time
+    EXPECT_EQ(in[426], 0xFF);
+    HSong known = IGetSongNext(songList), minus = IGetSongNext(known);
+    ASSERT_EQ(SongTitle(minus), "Minus");
+    EXPECT_EQ(IGetSongTime(minus), -5);
+    EXPECT_EQ(GetSongTime(minus), 0);
+    EXPECT_EQ(GetSongTime(known), 60);
+
+    strcpy(config.musicFile, "MY.MUS");
+    dbChanged = 1;
+    ASSERT_EQ(WriteMusicFile(), 1);
+    EXPECT_EQ(Saved(in), in);
+}
+
 // A database with every kind of content, 250 songs over chunk boundaries.
 void BuildRich()
 {
@@ -472,6 +492,7 @@ TEST_F(MusicFile, FifoOrDeviceIsRefusedAtOnce)
         strcpy(config.musicFile, path.c_str());
         std::string seen = ScreensAtKeys(SaveMusicWithMessage, {13});
         EXPECT_NE(seen.find("Unable to save changes to the data"), std::string::npos);
+        EXPECT_NE(seen.find("Cannot replace " + path + ": Not a regular file"), std::string::npos) << seen;
         struct stat st;
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode));
@@ -636,7 +657,7 @@ TEST_F(MusicFile, EveryFailedStepLeavesTheMusicFileWhole)
     EXPECT_EQ(FileBytes("MY.MUS")[0], 2);
 }
 
-TEST_F(MusicFile, TemporaryFileIsNeverFollowedNorTheMusicFile)
+TEST_F(MusicFile, TemporaryFileIsNeverFollowed)
 {
     StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
     PutFile("victim", {1, 2, 3});
@@ -653,9 +674,6 @@ TEST_F(MusicFile, TemporaryFileIsNeverFollowedNorTheMusicFile)
     EXPECT_EQ(FileBytes("MY.MUS"), original);
     EXPECT_EQ(dbChanged, 1);
     rmdir("spw.sw9");
-
-    strcpy(config.musicFile, "spw.sw9");
-    EXPECT_EQ(WriteMusicFile(), 0);
 }
 
 TEST_F(MusicFile, SaveWithMessageReportsAFailure)

@@ -112,12 +112,13 @@ TEST_F(Query, FillsAgainstASmallCollection)
 
 TEST_F(Query, TimeSortPutsUntimedFirstAndKeepsTitleOrderForTies)
 {
+    // A time below zero (from a file) is untimed like 0.
     StoreAlbum("A", 1, {{"Echo", 120, "X", 1}, {"Alpha", 120, "X", 2}, {"Delta", 0, "X", 3},
-                        {"Bravo", 30, "X", 4}, {"Charlie", 0, "X", 5}});
+                        {"Bravo", 30, "X", 4}, {"Charlie", 0, "X", 5}, {"Coda", -5, "X", 6}});
     BigArray *ba = BaLongNew(songCnt);
     timeSort = 1;
-    EXPECT_EQ(FillSongList(ba), 5);
-    EXPECT_EQ(SongTitles(ba, 5), "Charlie,Delta,Bravo,Alpha,Echo");
+    EXPECT_EQ(FillSongList(ba), 6);
+    EXPECT_EQ(SongTitles(ba, 6), "Charlie,Coda,Delta,Bravo,Alpha,Echo");
     BaLongFree(ba);
 
     // No memory for the sort: a message, and the list stays in title order.
@@ -126,7 +127,7 @@ TEST_F(Query, TimeSortPutsUntimedFirstAndKeepsTitleOrderForTies)
     std::string screens = ScreensAtKeys([&] { FillSongList(ba); }, {13});
     FarFailAt(0);
     EXPECT_NE(screens.find("There is not enough memory available to sort the songs"), std::string::npos);
-    EXPECT_EQ(SongTitles(ba, 5), "Alpha,Bravo,Charlie,Delta,Echo");
+    EXPECT_EQ(SongTitles(ba, 6), "Alpha,Bravo,Charlie,Coda,Delta,Echo");
     BaLongFree(ba);
 }
 
@@ -167,6 +168,7 @@ TEST_F(Query, ComparatorsHoldBeyond32767)
         {40000, 1, 5, 5, 1, 1},
         {32767, 32768, 9, 1, -1, 1},
         {65535, 0, 1, 9, 1, -1},
+        {2, 1, -5, 0, 1, 1}, // below zero is untimed: by index
     };
     for (const Case &c : cases) {
         ISetSongIndex(a, (int16_t)c.ia);

@@ -231,4 +231,155 @@ TEST_F(SaveFault, LinkedMusicFileStaysALink)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// The two saves that replace a file through a temporary one.
+struct SaveKind {
+    const char *file;     // the file replaced when no link leads elsewhere
+    const char *temp;     // its usual temporary file
+    const char *failure;  // the first line of its error box
+    void (*save)();
+};
+const SaveKind MUSIC = {"MY.MUS", "spw.sw9", "Unable to save changes to the data", SaveMusicWithMessage};
+const SaveKind CONFIG = {"spoolws.cfg", "spoolws.cf~", "Unable to save the configuration", ConfigWrite};
+
+// A small collection and a configuration, each saved once (old) and then
+// changed (what a save now writes: new, without the memory figure).
+class SaveTarget : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::vector<uint8_t> oldMusic, newMusic, oldConfig, newConfig;
+
+    void SetUp() override
+    {
+        FreshDb();
+        StoreAlbum("Y", MEDIA_CD, {{"Z", 60, "X", 1}});
+        Written(&oldMusic, &oldConfig);
+        StoreAlbum("Added", MEDIA_DAT, {{"New", 5, "Newcomer", 1}});
+        config.tapeLen = 3600;
+        Written(&newMusic, &newConfig);
+        newMusic = Body(newMusic);
+    }
+    void TearDown() override { fileFault = nullptr; }
+
+    // Both files as the saves write them, in a directory of their own.
+    void Written(std::vector<uint8_t> *music, std::vector<uint8_t> *cfg)
+    {
+        TempDir ref;
+        Prepare(&MUSIC, nullptr);
+        ASSERT_EQ(WriteMusicFile(), 1);
+        ConfigWrite();
+        *music = FileBytes(MUSIC.file);
+        *cfg = FileBytes(CONFIG.file);
+    }
+    // Ready for a save of kind: music changed, config.musicFile as given
+    // (zero-padded, as the configuration file holds the whole field).
+    const std::vector<uint8_t> &Prepare(const SaveKind *kind, const char *musicFile)
+    {
+        memset(config.musicFile, 0, sizeof config.musicFile);
+        strcpy(config.musicFile, musicFile ? musicFile : MUSIC.file);
+        dbChanged = 1;
+        return kind == &MUSIC ? oldMusic : oldConfig;
+    }
+};
+
+// Names of the replaced file that are also its usual temporary name: the
+// save goes through another temporary file and keeps every link as it was.
+TEST_F(SaveTarget, TemporaryFileIsNeverTheFileItReplaces)
+{
+    struct Case {
+        const char *what;
+        const SaveKind *kind;
+        const char *musicFile;                                     // null: MY.MUS
+        std::vector<std::pair<const char *, const char *>> links;  // name, what it leads to
+        const char *real;                                          // the file the data lives in
+        bool absent;                                               // real not there before the save
+        const char *hardLink;                                      // another name of real
+        const char *temp;                                          // the temporary file used
+    } cases[] = {
+        {"music file named spw.sw9", &MUSIC, "spw.sw9", {}, "spw.sw9", false, nullptr, "spw.sw9~"},
+        {"./spw.sw9", &MUSIC, "./spw.sw9", {}, "spw.sw9", false, nullptr, "spw.sw9~"},
+        {"sub/../spw.sw9", &MUSIC, "sub/../spw.sw9", {}, "spw.sw9", false, nullptr, "spw.sw9~"},
+        {"music file a link to spw.sw9", &MUSIC, nullptr, {{"MY.MUS", "spw.sw9"}}, "spw.sw9", false, nullptr,
+         "spw.sw9~"},
+        {"spw.sw9 a link on the way to a new file", &MUSIC, nullptr,
+         {{"spw.sw9", "new.mus"}, {"MY.MUS", "spw.sw9"}}, "new.mus", true, nullptr, "spw.sw9~"},
+        {"spw.sw9 a hard link of the music file", &MUSIC, nullptr, {}, "MY.MUS", false, "spw.sw9", "spw.sw9~"},
+        {"spoolws.cfg a link to spoolws.cf~", &CONFIG, nullptr, {{"spoolws.cfg", "spoolws.cf~"}}, "spoolws.cf~",
+         false, nullptr, "spoolws.cf~~"},
+        {"spoolws.cf~ a link on the way to a new file", &CONFIG, nullptr,
+         {{"spoolws.cf~", "new.cfg"}, {"spoolws.cfg", "spoolws.cf~"}}, "new.cfg", true, nullptr, "spoolws.cf~~"},
+        {"spoolws.cf~ a hard link of spoolws.cfg", &CONFIG, nullptr, {}, "spoolws.cfg", false, "spoolws.cf~",
+         "spoolws.cf~~"},
+    };
+    for (const Case &c : cases) {
+        // A failed sync first (nothing may be lost), then a clean save.
+        for (bool fault : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fault ? ", failing" : ""));
+            TempDir here;
+            ASSERT_EQ(mkdir("sub", 0700), 0);
+            const std::vector<uint8_t> &old = Prepare(c.kind, c.musicFile);
+            const std::vector<uint8_t> &now = c.kind == &MUSIC ? newMusic : newConfig;
+            if (!c.absent) PutFile(c.real, old);
+            if (c.hardLink) {
+                ASSERT_EQ(link(c.real, c.hardLink), 0);
+            }
+            for (auto &[name, to] : c.links) ASSERT_EQ(symlink(to, name), 0);
+            if (fault) Arm(FILE_STEP_SYNC, 1, EIO);
+            std::string screens = ScreensAtKeys(c.kind->save, {13});
+            fileFault = nullptr;
+
+            if (fault) {
+                EXPECT_NE(screens.find(c.kind->failure), std::string::npos) << screens;
+                EXPECT_NE(screens.find(std::string("Cannot sync ") + c.temp + ": Input/output error"),
+                          std::string::npos)
+                    << screens;
+                if (c.absent) {
+                    EXPECT_NE(access(c.real, F_OK), 0);
+                } else {
+                    EXPECT_EQ(FileBytes(c.real), old);
+                }
+            } else {
+                EXPECT_EQ(screens, "");
+                EXPECT_EQ(c.kind == &MUSIC ? Body(FileBytes(c.real)) : FileBytes(c.real), now);
+            }
+            if (c.kind == &MUSIC) {
+                EXPECT_EQ(dbChanged, fault ? 1 : 0);
+            }
+            for (auto &[name, to] : c.links) {
+                char text[100] = {};
+                EXPECT_EQ(readlink(name, text, sizeof text - 1), (ssize_t)strlen(to)) << name;
+                EXPECT_STREQ(text, to);
+            }
+            if (c.hardLink) {
+                EXPECT_EQ(FileBytes(c.hardLink), old);
+            }
+            EXPECT_NE(access(c.temp, F_OK), 0);
+        }
+    }
+}
+
+// A directory or a FIFO where the file should be: the save says so, and
+// the thing in the way, the data and the unsaved state stay as they were.
+TEST_F(SaveTarget, TargetThatIsNotARegularFileIsNamed)
+{
+    for (const SaveKind *kind : {&MUSIC, &CONFIG}) {
+        for (bool isDir : {true, false}) {
+            SCOPED_TRACE(std::string(kind->file) + (isDir ? " a directory" : " a FIFO"));
+            TempDir here;
+            Prepare(kind, nullptr);
+            ASSERT_EQ(isDir ? mkdir(kind->file, 0700) : mkfifo(kind->file, 0600), 0);
+            std::string screens = ScreensAtKeys(kind->save, {13});
+            EXPECT_NE(screens.find(kind->failure), std::string::npos) << screens;
+            std::string why = isDir ? ": Is a directory" : ": Not a regular file";
+            EXPECT_NE(screens.find("Cannot replace " + std::string(kind->file) + why), std::string::npos) << screens;
+            struct stat st;
+            ASSERT_EQ(lstat(kind->file, &st), 0);
+            EXPECT_TRUE(isDir ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+            EXPECT_NE(access(kind->temp, F_OK), 0);
+            if (kind == &MUSIC) {
+                EXPECT_EQ(dbChanged, 1);
+            }
+        }
+    }
+}
+
 } // namespace

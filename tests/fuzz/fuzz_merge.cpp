@@ -1,7 +1,8 @@
 // Fuzz target of the merge: any bytes as a music file (version 1, 2 or 3)
 // merged into a database that already holds the sample's records, so equal
 // artists are joined, equal albums and songs meet and the list limits are
-// near. The merged lists must stay consistent, save, and read back whole.
+// near. The merged lists must stay consistent and in name order (artists
+// joined, so no name twice), save, and read back whole.
 #include <string>
 
 #include "db/db.h"
@@ -15,8 +16,25 @@
 #error "SPW_SAMPLE_MUS names the sample database"
 #endif
 
+// Every list in name order; with strict, no two neighbours equal.
+template <typename H, typename Next, typename Text>
+static void CheckOrder(H head, Next next, Text text, bool strict)
+{
+    char a[100], b[100];
+    for (H x = head; XVerify(x) && XVerify(next(x)); x = next(x)) {
+        text(x, a, 100);
+        text(next(x), b, 100);
+        a[99] = b[99] = 0;
+        int c = NameCompare(a, b);
+        if (c > 0 || (strict && c == 0)) abort();
+    }
+}
+
 static void Walk(uint16_t *artists, uint16_t *albums, uint16_t *songs)
 {
+    CheckOrder(artistList, IGetArtistNext, GetArtistName, true);
+    CheckOrder(albumList, IGetAlbumNext, GetAlbumTitle, false);
+    CheckOrder(songList, IGetSongNext, GetSongTitle, false);
     RenumberArtists();
     RenumberAlbums();
     RenumberSongs();

@@ -40,6 +40,7 @@
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -369,48 +370,95 @@ struct Terminal {
         }
         return false;
     }
-    // Bytes the program has not read yet.
+    // Bytes the program has not read yet. Polling the slave first moves what
+    // was written to the master on to the line discipline, where it counts.
     int Waiting()
     {
+        struct pollfd pfd = {slave, POLLIN, 0};
+        poll(&pfd, 1, 0);
         int n = 0;
         return ioctl(slave, FIONREAD, &n) == 0 ? n : -1;
     }
+    // True when the program is blocked in poll() on its input with no time
+    // limit: it has taken every key it was given and waits for the next.
+    // Where the kernel does not show the call, it cannot be told; true.
+    bool WaitsForKey()
+    {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+        if (!f) return true;
+        long nr = -1;
+        unsigned long long fds = 0, nfds = 0, timeout = 0;
+        if (!(f >> nr >> std::hex >> fds >> nfds >> timeout)) return false; // "running"
+#ifdef SYS_poll
+        if (nr == SYS_poll) return nfds == 1 && (int)timeout == -1;
+#endif
+        return nr == SYS_ppoll && nfds == 1 && timeout == 0;
+    }
+    // Has the program ended? When it quit by itself it is started again in
+    // the same directory; any other end is a problem.
+    bool Ended(int *starts, std::string *problem)
+    {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            tcflush(slave, TCIFLUSH);
+            SetSize(master, 80, 25);
+            if (!Start()) *problem = "no fork";
+            else if (!WaitRaw()) *problem = "the terminal never went raw";
+            ++*starts;
+            return true;
+        }
+        *problem = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                       : "exit status " + std::to_string(WEXITSTATUS(status));
+        pid = -1;
+        return true;
+    }
 };
 
-// Runs the program in a pseudo-terminal with keys and resizes; empty when
-// all went well, else what happened.
-std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t count)
+struct TerminalRun {
+    std::string problem; // empty when all went well
+    int starts = 0;
+    size_t sent = 0;     // keys written
+    std::string err;     // the program's standard error
+};
+
+// Types keys into the program in a pseudo-terminal, from key lead on with
+// resizes drawn from seed, and ends it with SIGTERM.
+TerminalRun TypeInTerminal(const std::vector<int> &keys, size_t lead, uint32_t seed)
 {
+    TerminalRun run;
     TempDir dir;
-    if (!MakeRunFiles()) return "no files for the run";
+    if (!MakeRunFiles()) {
+        run.problem = "no files for the run";
+        return run;
+    }
     // A configuration naming the music file without a directory: with no
     // '/' typed, every name the keys make stays in this directory.
     Config kept = config;
     ConfigDefaults();
     ConfigWrite();
     config = kept;
-    if (!std::filesystem::exists("spoolws.cfg")) return "no configuration file";
+    if (!std::filesystem::exists("spoolws.cfg")) {
+        run.problem = "no configuration file";
+        return run;
+    }
     Terminal t;
     t.dir = dir.path();
     struct winsize ws = {};
     ws.ws_col = 80;
     ws.ws_row = 25;
-    if (openpty(&t.master, &t.slave, nullptr, nullptr, &ws) != 0) return "no pseudo-terminal";
-    std::vector<int> keys;
-    if (sample) keys = {DOWN, KEY_ENTER, KEY_UP}; // the sample, then back to the first item
-    keys.insert(keys.end(), entry.keys.begin(), entry.keys.end());
-    size_t lead = keys.size();
-    std::vector<int> random = RandomKeys(seed, count);
-    keys.insert(keys.end(), random.begin(), random.end());
+    if (openpty(&t.master, &t.slave, nullptr, nullptr, &ws) != 0) {
+        run.problem = "no pseudo-terminal";
+        return run;
+    }
     std::mt19937 rng(seed ^ 0x5eed);
 
     fflush(nullptr);
-    std::string problem;
-    int starts = 0;
-    size_t sent = 0;
+    std::string &problem = run.problem;
+    size_t &sent = run.sent;
     if (!t.Start()) problem = "no fork";
     else if (!t.WaitRaw()) problem = "the terminal never went raw";
-    starts++;
+    run.starts++;
     for (; problem.empty() && sent < keys.size(); sent++) {
         if (sent >= lead && rng() % 50 == 0) {
             // A resize: mostly 80x25 or larger, now and then too small.
@@ -429,23 +477,7 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
         // The program must take the bytes within the time allowed.
         for (int waited = 0;; waited += 2) {
             t.Drain(2);
-            int status;
-            pid_t w = waitpid(t.pid, &status, WNOHANG);
-            if (w == t.pid) {
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-                    // Quit: start it again in the same directory.
-                    tcflush(t.slave, TCIFLUSH);
-                    SetSize(t.master, 80, 25);
-                    if (!t.Start()) problem = "no fork";
-                    else if (!t.WaitRaw()) problem = "the terminal never went raw";
-                    starts++;
-                    break;
-                }
-                problem = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                              : "exit status " + std::to_string(WEXITSTATUS(status));
-                t.pid = -1;
-                break;
-            }
+            if (t.Ended(&run.starts, &problem)) break;
             if (t.Waiting() == 0) break;
             if (waited >= STALL_SECONDS * 1000) {
                 problem = "read no key for " + std::to_string(STALL_SECONDS) + " s";
@@ -453,10 +485,21 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
             }
         }
     }
-    if (t.pid > 0) {
-        // The end: back to 80x25, then SIGTERM.
+    if (problem.empty()) {
+        // The end: back to 80x25; once the program waits for a key (or has
+        // quit by itself and been started again), SIGTERM.
         SetSize(t.master, 80, 25);
-        t.Drain(20);
+        for (int waited = 0; problem.empty(); waited += 2) {
+            t.Drain(2);
+            if (t.Ended(&run.starts, &problem)) continue;
+            if (t.Waiting() == 0 && t.WaitsForKey()) break;
+            if (waited >= STALL_SECONDS * 1000) {
+                problem = "never waited for a key after the last one";
+                break;
+            }
+        }
+    }
+    if (t.pid > 0) {
         kill(t.pid, SIGTERM);
         int status = 0;
         for (int waited = 0; waitpid(t.pid, &status, WNOHANG) == 0; waited += 10) {
@@ -476,17 +519,49 @@ std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t
     }
     close(t.master);
     close(t.slave);
-    std::ifstream f(dir.path() + "/program.err");
-    std::stringstream err;
-    err << f.rdbuf();
-    std::string text = err.str();
-    if (problem.empty() && (text.find("runtime error") != std::string::npos || text.find("Sanitizer") != std::string::npos))
+    run.err = ReadFile(dir.path() + "/program.err");
+    if (problem.empty() && (run.err.find("runtime error") != std::string::npos || run.err.find("Sanitizer") != std::string::npos))
         problem = "sanitizer report";
-    if (problem.empty()) return "";
-    return problem + " (terminal, " + (sample ? "sample" : "empty") + " database, " + entry.name + ", seed " +
-           std::to_string(seed) + ", key " + std::to_string(sent) + " of " + std::to_string(keys.size()) + ", " +
-           std::to_string(starts) + " starts)\nlast keys: " + KeysBefore(keys, sent + 1) + "\n" +
-           text.substr(0, 6000);
+    return run;
+}
+
+// Runs the program in a pseudo-terminal with random keys and resizes; empty
+// when all went well, else what happened.
+std::string RunInTerminal(bool sample, const Entry &entry, uint32_t seed, size_t count)
+{
+    std::vector<int> keys;
+    if (sample) keys = {DOWN, KEY_ENTER, KEY_UP}; // the sample, then back to the first item
+    keys.insert(keys.end(), entry.keys.begin(), entry.keys.end());
+    size_t lead = keys.size();
+    std::vector<int> random = RandomKeys(seed, count);
+    keys.insert(keys.end(), random.begin(), random.end());
+    TerminalRun run = TypeInTerminal(keys, lead, seed);
+    if (run.problem.empty()) return "";
+    return run.problem + " (terminal, " + (sample ? "sample" : "empty") + " database, " + entry.name + ", seed " +
+           std::to_string(seed) + ", key " + std::to_string(run.sent) + " of " + std::to_string(keys.size()) + ", " +
+           std::to_string(run.starts) + " starts)\nlast keys: " + KeysBefore(keys, run.sent + 1) + "\n" +
+           run.err.substr(0, 6000);
+}
+
+// The last key decides how the run ends: the program still waits for keys,
+// or it quit by itself and SIGTERM goes to a new start.
+TEST(RandomKeys, TerminalRunEndsOnSigtermWhateverTheLastKey)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> keys;
+        int starts;
+    };
+    const Case cases[] = {
+        {"waits", {DOWN}, 1},
+        {"quits", {'q'}, 2},
+        {"quits after a key", {DOWN, 'q'}, 2},
+    };
+    for (const Case &c : cases) {
+        TerminalRun run = TypeInTerminal(c.keys, c.keys.size(), 1);
+        EXPECT_EQ(run.problem, "") << c.name << "\n" << run.err;
+        EXPECT_EQ(run.starts, c.starts) << c.name;
+    }
 }
 
 TEST(RandomKeys, EveryScreenInATerminalWithResizes)

@@ -52,4 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Runs, Terminal,
                          ::testing::Values(TerminalCase{"Colour", ""}, TerminalCase{"Mono", " m"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Terminal, SmallTerminalShowsTheWholeNoticeUntilResizedBack)
+{
+    TempDir dir;
+    TmuxSession t(dir.path());
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.StartProgram()) << t.Capture();
+    t.Run("resize-window -t main -x 40 -y 10");
+    ASSERT_TRUE(t.WaitFor("please make it larger.")) << t.Capture();
+    EXPECT_EQ(t.Capture(), "Spoolwise needs a terminal of at least\n"
+                           "80 columns and 25 lines.\n"
+                           "This one has 40 columns and 10 lines:\n"
+                           "please make it larger.\n"
+                           "\n\n\n\n\n\n");
+    t.Run("resize-window -t main -x 80 -y 25");
+    ASSERT_TRUE(t.WaitFor("Load Album Information")) << t.Capture();
+    EXPECT_EQ(t.Capture().find("needs a terminal"), std::string::npos) << t.Capture();
+    t.Keys("q");
+    EXPECT_TRUE(t.WaitFor("EXIT:0")) << t.Capture();
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/fsname.h"
 #include "ui/screen.h"
 #include "config/config.h"
+#include "support/dbfread.h"
 #include "support/run.h"
 #include "support/tempdir.h"
 #include "tools/export.h"
@@ -24,25 +25,6 @@
 #include "ui/msgbox.h"
 
 namespace {
-
-const char readScript[] =
-    "import sys, dbfread\n"
-    "t = dbfread.DBF(sys.argv[1], recfactory=list, char_decode_errors='strict')\n"
-    "print('date', t.date.isoformat())\n"
-    "for f in t.fields: print(f.name, f.type, f.length, f.decimal_count)\n"
-    "for r in t: print('|'.join(repr(v) for k, v in r))\n";
-
-// The table as dbfread sees it: "date YYYY-MM-DD", one "NAME type width
-// decimals" line per column, then one line per record of the values
-// (repr, joined by "|").
-std::string ReadTable(const std::string &path)
-{
-    PutFile(".read.py", std::vector<uint8_t>(std::begin(readScript), std::end(readScript) - 1));
-    int rc = -1;
-    std::string out = Shell("/usr/bin/python3 .read.py '" + path + "' 2>&1", &rc);
-    std::filesystem::remove(".read.py");
-    return rc == 0 ? out : "FAILED: " + out;
-}
 
 std::string Today()
 {
@@ -152,41 +134,64 @@ TEST_F(ExportTest, UserFieldColumnsStandBetweenMediaAndSongTrack)
         << t;
 }
 
-TEST_F(ExportTest, ColumnNamesFromUserFields)
+TEST_F(ExportTest, EveryColumnHasANameOfItsOwn)
 {
+    // The four user fields' names (null: not in use) and the user columns
+    // they give, in column order.
     struct Case {
-        int k;
-        const char *name;
-        const char *column;
+        const char *names[4];
+        std::vector<std::string> columns;
     } cases[] = {
-        {2, "Character Field", "CHARACTER"},
-        {0, "   ", "MENUFIELD1"}, // no usable name: a column of its own all the same
-        {1, "mood", "MOOD"},
-        {3, "Artist", "ARTIST"},
+        {{nullptr, nullptr, "Character Field", nullptr}, {"CHARACTER"}},
+        {{"   ", "mood", nullptr, nullptr}, {"MENUFIELD1", "MOOD"}},
+        // A fixed column's name, in any case and from any place in the table.
+        {{"SongTitle", "album", "ARTIST ", "songtime"}, {"MENUFIELD1", "ALBUM", "CHARFIELD1", "CHARFIELD2"}},
+        // Twice the same name: the second one is named by its slot.
+        {{nullptr, nullptr, "Notes", "notes"}, {"NOTES", "CHARFIELD2"}},
+        {{"Genre", "Genre", "Genre", "Genre"}, {"GENRE", "MENUFIELD2", "CHARFIELD1", "CHARFIELD2"}},
+        // A slot's name taken by an earlier field: the digit counts on from 3.
+        {{"MENUFIELD2", "Artist", nullptr, nullptr}, {"MENUFIELD2", "MENUFIELD3"}},
+        {{"charfield2", "MENUFIELD3", "CHARFIELD3", "Artist"}, {"CHARFIELD2", "MENUFIELD3", "CHARFIELD3", "CHARFIELD4"}},
+        {{"CHARFIELD2", "CHARFIELD3", "CHARFIELD4", ""}, {"CHARFIELD2", "CHARFIELD3", "CHARFIELD4", "CHARFIELD5"}},
+        // A slot's name that an earlier column took is taken for later fields too.
+        {{"Artist", "MENUFIELD1", nullptr, nullptr}, {"MENUFIELD1", "MENUFIELD2"}},
     };
     for (const Case &c : cases) {
         memset(&userFields, 0, sizeof userFields);
-        strcpy(userFields.fieldName[c.k], c.name);
-        if (c.k < 2)
-            userFields.menuChoiceCnt[c.k] = 1;
-        else
-            userFields.charFieldUsed[c.k - 2] = 1;
+        for (int k = 0; k < 4; k++) {
+            if (c.names[k] == nullptr) continue;
+            strcpy(userFields.fieldName[k], c.names[k]);
+            if (k < 2)
+                userFields.menuChoiceCnt[k] = 1;
+            else
+                userFields.charFieldUsed[k - 2] = 1;
+        }
         DbfColumn cols[EXPORT_COLUMN_MAX];
-        ASSERT_EQ(ExportColumns(cols), 8);
-        EXPECT_STREQ(cols[4].name, c.column) << c.name;
-        EXPECT_EQ(cols[4].width, c.k < 2 ? 14 : 26);
+        int16_t n = ExportColumns(cols);
+        ASSERT_EQ(n, 7 + (int)c.columns.size());
+        std::vector<std::string> user;
+        for (int i = 4; i < n - 3; i++) user.push_back(cols[i].name);
+        EXPECT_EQ(user, c.columns) << c.names[0];
+        EXPECT_STREQ(cols[n - 2].name, "SONGTITLE");
     }
 }
 
-TEST_F(ExportTest, ColumnNamedLikeAnotherTakesTheFirstOnesPlace)
+TEST_F(ExportTest, UserFieldNamedLikeAFixedColumnKeepsItsValues)
 {
-    StoreAlbum("Blue", MEDIA_LP, {{"Carey", 180, "Joni Mitchell", 1}}, "", "Gift");
+    StoreAlbum("Blue", MEDIA_LP, {{"A song title longer than twenty-six", 180, "Joni Mitchell", 1}}, "Reprise",
+               "Gift");
+    userFields.charFieldUsed[0] = 1;
     userFields.charFieldUsed[1] = 1;
+    strcpy(userFields.fieldName[2], "SongTitle");
     strcpy(userFields.fieldName[3], "Artist");
     Export("dup.dbf");
     std::string t = ReadTable("DUP.DBF");
-    // The song's artist, assigned last, lands in the first ARTIST column.
-    EXPECT_NE(t.find("1|'Blue'|'Joni Mitchell'|'LP'|''|1|'Carey'|' 3:00'"), std::string::npos) << t;
+    std::string cols = std::string(baseColumns) + "CHARFIELD1 C 26 0\nCHARFIELD2 C 26 0\n" + songColumns;
+    EXPECT_EQ(t.substr(t.find('\n') + 1, cols.size()), cols);
+    EXPECT_NE(t.find("1|'Blue'|'Joni Mitchell'|'LP'|'Reprise'|'Gift'|1|'A song title longer than twenty-six'|"
+                     "' 3:00'"),
+              std::string::npos)
+        << t;
 }
 
 TEST_F(ExportTest, TrackPastTwoDigitsIsStars)
@@ -309,12 +314,13 @@ TEST_F(ExportTest, WriteFailureIsReportedAndKeepsTheOldTable)
     for (auto &e : std::filesystem::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
     EXPECT_EQ(entries, 1);
 
-    // A new file keeps the records written before the failure.
+    // A new file that could not be written whole is removed.
     screens.clear();
     dbfFailWriteAt = 6;
     Export("n.dbf", {' '});
     EXPECT_TRUE(Shown("Unable to export data."));
-    EXPECT_TRUE(std::filesystem::exists("N.DBF"));
+    EXPECT_TRUE(Shown("N.DBF was removed."));
+    EXPECT_FALSE(std::filesystem::exists("N.DBF"));
 }
 
 TEST_F(ExportTest, DialogCompletesTheNameAndShowsItNextTime)

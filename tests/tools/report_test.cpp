@@ -286,6 +286,22 @@ TEST_F(ReportTest, PrinterFontFollowsTheWidth)
     }
 }
 
+TEST_F(ReportTest, PrinterFailureNamesTheDestinationAndWhy)
+{
+    Collection();
+    printTo = 1;
+    setenv("SPOOLWS_PRINTER", "|false", 1);
+    std::string seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {' '});
+    EXPECT_NE(seen.find("Cannot print to |false"), std::string::npos);
+    EXPECT_NE(seen.find("Exit status 1"), std::string::npos);
+    EXPECT_EQ(winStateCnt, 0);
+    // A printer that works shows no box.
+    setenv("SPOOLWS_PRINTER", printerPath.c_str(), 1);
+    seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {});
+    EXPECT_EQ(seen.find("Cannot print"), std::string::npos);
+    EXPECT_EQ(ReadAll(printerPath), "\x12\x1bH" "Abbey Road\r\nBlue      \r\nEmpty     \r\nMixed Tape\r\n\x12\x1bH\f");
+}
+
 TEST_F(ReportTest, EmptyCollection)
 {
     Print(REPORT_SONG_TITLES, {TITLE});

@@ -137,6 +137,15 @@ TEST_F(WriteFault, ExportReportsEveryFailedStepAndKeepsTheOldTable)
             EXPECT_EQ(FileBytes("W.DBF"), old);
             EXPECT_EQ(FilesIn(dir.path()), 1);
         });
+    // A new table that fails is removed, and the box says so.
+    EachFault(
+        cases, [&] { exportTo("N.DBF", {' '}); },
+        [&](const Case &c, int err) {
+            EXPECT_NE(Shown.find(std::string(c.verb) + " N.DBF: " + strerror(err)), std::string::npos) << Shown;
+            bool written = Shown.find("Unable to export data.") != std::string::npos;
+            EXPECT_EQ(Shown.find("N.DBF was removed.") != std::string::npos, written) << Shown;
+            EXPECT_EQ(FilesIn(dir.path()), 1);
+        });
     Shown.clear();
     exportTo("W.DBF", {'Y'});
     EXPECT_EQ(Shown.find("Unable"), std::string::npos);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/filesave.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/keys.h"
@@ -232,6 +235,43 @@ TEST(MsgBox, F1OpensHelpAndTheBoxKeepsWaiting)
         EXPECT_NE(rows.find("Help"), std::string::npos) << rows;
     }
     helpFile = keptHelpFile;
+}
+
+// A failed file step is the line under the message, a note the line after.
+TEST(MsgBox, FileErrorBoxShowsTheStepAndTheNote)
+{
+    struct Case {
+        bool failed;
+        const char *note;
+        std::vector<std::string> lines; // rows 12 on, centred
+    } cases[] = {
+        {true, "BIG.DBF was removed.",
+         {"Unable to export data.", "Cannot write BIG.DBF: No space left on device", "BIG.DBF was removed."}},
+        {false, "BIG.DBF was removed.", {"Unable to export data.", "BIG.DBF was removed."}},
+        {true, NULL, {"Unable to export data.", "Cannot write BIG.DBF: No space left on device"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        ResetUi();
+        std::vector<Cell> before = Screen();
+        FileErrorClear();
+        if (c.failed)
+            fileError = FileError{true, FILE_STEP_WRITE, ENOSPC, "BIG.DBF"};
+        ConScriptKeys({' '});
+        MsgFileError("Unable to export data.", c.note);
+        ASSERT_TRUE(captured);
+        int n = (int)c.lines.size(), longest = 23;
+        for (const std::string &l : c.lines)
+            longest = std::max(longest, (int)l.size());
+        int w = longest + 10, left = (80 - w) / 2;
+        for (int i = 0; i < n; i++) {
+            int col = left + (w - 2 - (int)c.lines[i].size()) / 2;
+            EXPECT_EQ(Chars(shown, col, 12 + i, (int)c.lines[i].size()), c.lines[i]);
+        }
+        EXPECT_EQ(Ch(shown, left, 12 + n + 1), 0xC0); // the bottom border under one blank row
+        EXPECT_EQ(Screen(), before);
+    }
+    FileErrorClear();
 }
 
 TEST(MsgBox, TextsTooLongForTheScreenAreCut)
