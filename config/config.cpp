@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 const char CONFIG_FILE[] = "spoolws.cfg";
 static const char CONFIG_TMP[] = "spoolws.cf~";
@@ -124,10 +123,10 @@ void ConfigRead()
     // Anything but a regular file (a FIFO would block) counts as no file.
     FILE *f = FileOpenRead(CONFIG_FILE);
     if (!f) {
-        // Default path: the current directory and the built-in name.
-        char dir[CONFIG_PATH_SIZE - 2 - (int)sizeof DEFAULT_MUSIC_FILE + 1];
-        if (getcwd(dir, sizeof dir)) {
-            std::string path = dir;
+        // Default path: the current directory and the built-in name, when
+        // the directory has fewer than 67 characters.
+        std::string path;
+        if (FileCurrentDir(&path) && path.size() < CONFIG_PATH_SIZE - 2 - sizeof DEFAULT_MUSIC_FILE + 1) {
             if (path.empty() || path.back() != '/') path += '/';
             path += DEFAULT_MUSIC_FILE;
             snprintf(config.musicFile, sizeof config.musicFile, "%s", path.c_str());

@@ -203,7 +203,7 @@ static uint32_t MarkCorruptAlbums(V1File *f)
 // Appends the report of the lost albums; 0 when the report cannot be written.
 static int WriteRepairReport(const V1File *f, const uint8_t *buf, const char *fileName)
 {
-    FILE *rep = fopen(V1_REPORT_FILE, "a");
+    FILE *rep = FileOpenAppend(V1_REPORT_FILE);
     if (!rep) return 0;
     fputs("\nThe music file ", rep);
     fputs(fileName, rep);

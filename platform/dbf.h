@@ -15,6 +15,8 @@
 //
 // Every read, write, seek, flush and close is checked: once one fails the
 // table is in error, DbfAppend answers -1 and DbfClose answers -1.
+//
+// Paths are the system's spelling (FsNameToSystem).
 #ifndef SPW_PLATFORM_DBF_H
 #define SPW_PLATFORM_DBF_H
 

@@ -1,4 +1,5 @@
 #include "platform/filesave.h"
+#include "platform/fsname.h"
 
 #include "platform/files.h"
 
@@ -27,7 +28,7 @@ std::string FileErrorText()
     // A device or a FIFO has no errno of its own.
     const char *why = fileError.step == FILE_STEP_REPLACE && fileError.err != EISDIR ? "Not a regular file"
                                                                                       : strerror(fileError.err);
-    return what[fileError.step] + fileError.name + ": " + why;
+    return what[fileError.step] + FsNameFromSystem(fileError.name.c_str()) + ": " + why;
 }
 
 namespace {
@@ -191,8 +192,10 @@ static bool FollowLinks(const std::string &path, std::string *out)
     return false;
 }
 
-bool FileLinkTarget(const char *path, std::string *out)
+bool FileLinkTarget(const char *name, std::string *out)
 {
+    std::string path;
+    if (!FsNameToSystem(name, &path)) return false;
     if (FollowLinks(path, out)) return true;
     Note(FILE_STEP_LINK, BaseName(path));
     return false;

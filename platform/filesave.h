@@ -37,7 +37,8 @@ enum FileStep {
 // with that errno without doing it. Null: no faults.
 extern int (*fileFault)(FileStep step);
 
-// The first failure since FileErrorClear: its step, errno and file name.
+// The first failure since FileErrorClear: its step, errno and file name
+// (the system's spelling).
 struct FileError {
     bool failed;
     FileStep step;
@@ -51,10 +52,13 @@ void FileErrorClear();
 // nothing failed.
 std::string FileErrorText();
 
-// The file that writing to path replaces: path itself, or the end of the
-// chain of symbolic links it starts (which need not exist yet). False when
-// a link cannot be read or the chain is too long (noted in fileError).
-bool FileLinkTarget(const char *path, std::string *out);
+// The file that writing to the file name (the screen's character set,
+// fsname.h) replaces, in the system's spelling, as the calls below take
+// it: the name itself, or the end of the chain of symbolic links it starts
+// (which need not exist yet). False when the locale cannot spell the name
+// (errno EILSEQ), or a link cannot be read or the chain is too long (noted
+// in fileError).
+bool FileLinkTarget(const char *name, std::string *out);
 // name in the directory part of path (up to its last "/").
 std::string FileBeside(const std::string &path, const char *name);
 

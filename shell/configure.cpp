@@ -1,14 +1,11 @@
 // The configuration screen and its printer types.
 #include "shell/configure.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "config/config.h"
+#include "platform/files.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/editfld.h"
@@ -232,30 +229,11 @@ static int FieldNumber(const char *text)
     return v;
 }
 
-// Could the program write the music file at this path? Looks without
-// touching anything: an existing file must be a writable regular file (a
-// FIFO or a device would block the load or be renamed over), a new one
-// needs a writable directory.
-static bool MusicFileUsable(const char *path)
-{
-    if (path[0] == '\0') return false;
-    struct stat st;
-    if (stat(path, &st) == 0) return S_ISREG(st.st_mode) && access(path, W_OK) == 0;
-    if (errno != ENOENT) return false;
-
-    const char *slash = strrchr(path, '/');
-    std::string dir = slash == nullptr ? "." : slash == path ? "/" : std::string(path, (size_t)(slash - path));
-    const char *base = slash == nullptr ? path : slash + 1;
-    if (base[0] == '\0') return false;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return access(dir.c_str(), W_OK | X_OK) == 0;
-}
-
 // The first field that fails its check, after its error box; null when
 // all pass.
 static Field *ValidateFields()
 {
-    if (!MusicFileUsable(musicText)) {
+    if (!FileWritable(musicText)) {
         MsgError("The music file name is illegal.");
         return &configFields[F_MUSIC];
     }

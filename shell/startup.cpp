@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "config/config.h"
 #include "platform/files.h"
+#include "platform/fsname.h"
 #include "platform/farheap.h"
 #include "platform/xms.h"
 #include "shell/mainmenu.h"
@@ -17,16 +18,18 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
-static char ownPath[PATH_MAX];
+static std::string ownPath;
 
 // The executable the help text is read from: /proc/self/exe itself, which
 // keeps reading the running executable after its file is replaced or
 // deleted; else the path it links to, else argv[0] (often a bare name found
-// on PATH), else "spoolws.exe".
+// on PATH), else "spoolws.exe". Like every name, it is kept as the screen
+// spells it.
 static void FindHelpFile(const char *argv0)
 {
     static const char SELF[] = "/proc/self/exe";
@@ -36,12 +39,15 @@ static void FindHelpFile(const char *argv0)
         helpFile = SELF;
         return;
     }
-    ssize_t n = readlink(SELF, ownPath, sizeof ownPath - 1);
+    char link[PATH_MAX];
+    ssize_t n = readlink(SELF, link, sizeof link - 1);
     if (n > 0) {
-        ownPath[n] = 0;
-        helpFile = ownPath;
+        link[n] = 0;
+        ownPath = FsNameFromSystem(link);
+        helpFile = ownPath.c_str();
     } else if (argv0 && argv0[0]) {
-        helpFile = argv0;
+        ownPath = FsNameFromSystem(argv0);
+        helpFile = ownPath.c_str();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/screen.h"
 #include "platform/assert.h"
 #include "platform/filesave.h"
+#include "platform/fsname.h"
 #include "tools/report.h"
 #include "ui/editfld.h"
 #include "ui/forms.h"
@@ -265,9 +266,17 @@ void ExportToDbase()
         FarRelease(cols);
         return;
     }
+    // The table's name as the system spells it.
+    std::string sysName;
+    if (!FsNameToSystem(exportFileName, &sysName)) {
+        MsgError("The file could not be created.  Check the file name.");
+        FarRelease(cols);
+        return;
+    }
+    const char *path = sysName.c_str();
 
     std::string aside;
-    DbfTable *old = DbfOpen(exportFileName);
+    DbfTable *old = DbfOpen(path);
     if (old != nullptr) {
         bool matches = TableMatches(old, cols, n);
         DbfClose(old);
@@ -281,7 +290,7 @@ void ExportToDbase()
             FarRelease(cols);
             return;
         }
-        SetAside(exportFileName, &aside);
+        SetAside(path, &aside);
         if (aside.empty()) {
             MsgError("Unable to delete file.");
             FarRelease(cols);
@@ -290,9 +299,9 @@ void ExportToDbase()
     }
 
     FileErrorClear();
-    DbfTable *t = DbfCreate(exportFileName, cols, n);
+    DbfTable *t = DbfCreate(path, cols, n);
     if (t == nullptr) {
-        if (!aside.empty()) rename(aside.c_str(), exportFileName);
+        if (!aside.empty()) rename(aside.c_str(), path);
         MsgFileError("The file could not be created.  Check the file name.");
         FarRelease(cols);
         return;
@@ -320,13 +329,13 @@ void ExportToDbase()
     // No incomplete table stays behind: the old one comes back, or the new
     // file goes and the box says so.
     if (!aside.empty()) {
-        DbfDelete(exportFileName);
-        rename(aside.c_str(), exportFileName);
+        DbfDelete(path);
+        rename(aside.c_str(), path);
         MsgFileError("Unable to export data.");
         return;
     }
     const char *slash = strrchr(exportFileName, '/');
     std::string note = slash ? slash + 1 : exportFileName;
-    note += DbfDelete(exportFileName) == 0 ? " was removed." : " is incomplete.";
+    note += DbfDelete(path) == 0 ? " was removed." : " is incomplete.";
     MsgFileError("Unable to export data.", note.c_str());
 }

@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "platform/files.h"
 #include "platform/filesave.h"
+#include "platform/fsname.h"
 #include "platform/printer.h"
 #include "config/config.h"
 #include "platform/assert.h"
@@ -391,12 +392,15 @@ static void ToPrinter(const char *bytes, size_t n)
     PrinterWrite(bytes, n);
 }
 
-static bool ReportFileOpen(const char *name)
+static bool ReportFileOpen(const char *fileName)
 {
     FileErrorClear();
     reportTemp.clear();
+    // From here on the name as the system spells it.
+    std::string sysName;
+    if (fileName[0] == '\0' || !FsNameToSystem(fileName, &sysName)) return false;
+    const char *name = sysName.c_str();
     reportTarget = name;
-    if (name[0] == '\0') return false;
     struct stat st;
     bool exists = stat(name, &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return false;

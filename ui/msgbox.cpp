@@ -10,6 +10,7 @@
 #include "platform/assert.h"
 #include "platform/console.h"
 #include "platform/filesave.h"
+#include "platform/fsname.h"
 #include "platform/printer.h"
 #include "ui/help.h"
 #include "ui/screen.h"
@@ -206,8 +207,10 @@ void MsgFileError(const char *msg, const char *note)
 
 void MsgPrinterError()
 {
-    std::string dest = "Cannot print to " + printerError.dest;
-    MsgError2(dest.c_str(), printerError.reason.c_str());
+    // Both come from the system: the destination as set, the command's own words.
+    std::string dest = "Cannot print to " + FsNameFromSystem(printerError.dest.c_str());
+    std::string reason = FsNameFromSystem(printerError.reason.c_str());
+    MsgError2(dest.c_str(), reason.c_str());
 }
 
 char MsgYesNo(const char *msg1, const char *msg2)

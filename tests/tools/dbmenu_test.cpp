@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/dbtest.h"
+#include "platform/fsname.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "support/tempdir.h"
@@ -44,7 +45,11 @@ protected:
         seen.clear();
         ConSetKeyObserver(Observe);
     }
-    void TearDown() override { ConSetKeyObserver(nullptr); }
+    void TearDown() override
+    {
+        ConSetKeyObserver(nullptr);
+        FsNameSetLocale(nullptr);
+    }
 
     static bool Run(const Keys &keys)
     {
@@ -150,6 +155,16 @@ TEST_F(DatabaseMenuTest, EnterMergesTheNamedFile)
     EXPECT_EQ(dbChanged, 1);
     EXPECT_EQ(seen.back().menuItem, 1);
     EXPECT_EQ(helpContext, HELP_DATABASE);
+}
+
+TEST_F(DatabaseMenuTest, TypedNameOpensTheFileOfThatNameOnDisk)
+{
+    FsNameSetLocale("C.UTF-8");
+    MakeMusicFile("OTHER.MUS");
+    std::filesystem::rename("OTHER.MUS", "café.mus");
+    ASSERT_TRUE(Run(Keys()('m')("caf\x82.mus")(KEY_ENTER)(KEY_ESC)));
+    EXPECT_FALSE(Shown("Could not open database file.  Check file name."));
+    EXPECT_EQ(Albums(), "Blue");
 }
 
 TEST_F(DatabaseMenuTest, EnterWithAnEmptyNameIsReportedByTheLoad)

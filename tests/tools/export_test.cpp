@@ -14,6 +14,7 @@
 #include "db/dbtest.h"
 #include "platform/clock.h"
 #include "platform/dbf.h"
+#include "platform/fsname.h"
 #include "ui/screen.h"
 #include "config/config.h"
 #include "support/dbfread.h"
@@ -63,6 +64,7 @@ protected:
         ConSetKeyObserver(nullptr);
         ClockSetTime(-1);
         dbfFailWriteAt = 0;
+        FsNameSetLocale(nullptr);
     }
 
     static inline std::vector<std::string> screens;
@@ -338,6 +340,31 @@ TEST_F(ExportTest, DialogCompletesTheNameAndShowsItNextTime)
     ConScriptKeys({KEY_ESC});
     AskExportFile();
     EXPECT_TRUE(Shown("SONGS.DBF"));
+}
+
+TEST_F(ExportTest, TypedNameReachesTheSystemInTheLocalesSpelling)
+{
+    FsNameSetLocale("C.UTF-8");
+    Collection();
+    ConScriptKeys({'c', 'a', 'f', 0x82, KEY_ENTER});
+    AskExportFile();
+    EXPECT_EQ(ConScriptLeft(), 0u);
+    EXPECT_STREQ(exportFileName, "CAF\x82.DBF");
+    EXPECT_NE(ReadTable("CAFé.DBF").find("ALBUMNUM N 6 0"), std::string::npos);
+    std::vector<std::string> names;
+    for (auto &e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"CAFé.DBF"});
+    screens.clear();
+    ConScriptKeys({KEY_ESC});
+    AskExportFile();
+    EXPECT_TRUE(Shown("CAFé.DBF"));
+
+    // A locale that cannot spell the name refuses it.
+    FsNameSetLocale("C");
+    screens.clear();
+    Export("caf\x82" "2", {' '});
+    EXPECT_TRUE(Shown("The file could not be created.  Check the file name."));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(ExportTest, NameCompletion)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/dbtest.h"
+#include "platform/fsname.h"
 #include "ui/screen.h"
 #include "config/config.h"
 #include "support/tempdir.h"
@@ -45,6 +46,7 @@ protected:
     {
         unsetenv("SPOOLWS_PRINTER");
         ConSetKeyObserver(nullptr);
+        FsNameSetLocale(nullptr);
     }
 
     std::string printerPath;
@@ -411,6 +413,33 @@ TEST_F(ReportTest, ProgramFilesAreNeverTargets)
     strcpy(reportFileName, "music.txt");
     ASSERT_TRUE(RunScreen({'A', KEY_F4}));
     EXPECT_EQ(ReadAll("music.txt"), "Abbey Road\r\nBlue      \r\nEmpty     \r\nMixed Tape\r\n");
+}
+
+TEST_F(ReportTest, TypedNamesReachTheSystemInTheLocalesSpelling)
+{
+    FsNameSetLocale("C.UTF-8");
+    Collection();
+    PutFile("café.mus", {'M', 'U', 'S', 2});
+    const std::vector<uint8_t> music = FileBytes("café.mus");
+    strcpy(config.musicFile, "caf\x82.mus");
+    strcpy(reportFileName, "caf\x82.mus");
+    ASSERT_TRUE(RunScreen({'A', KEY_F4, ' ', KEY_ESC}));
+    EXPECT_TRUE(Shown("The program uses this file.  Choose another file name."));
+    EXPECT_EQ(FileBytes("café.mus"), music);
+
+    strcpy(reportFileName, "caf\x82.txt");
+    ASSERT_TRUE(RunScreen({'A', KEY_F4}));
+    EXPECT_EQ(ReadAll("café.txt"), "Abbey Road\r\nBlue      \r\nEmpty     \r\nMixed Tape\r\n");
+    EXPECT_FALSE(std::filesystem::exists("caf\x82.txt"));
+
+    // A locale that cannot spell the name refuses it.
+    FsNameSetLocale("C");
+    strcpy(reportFileName, "caf\x82.new");
+    ASSERT_TRUE(RunScreen({'A', KEY_F4, ' ', KEY_ESC}));
+    EXPECT_TRUE(Shown("The file could not be opened.  Check the file name."));
+    int entries = 0;
+    for (auto &e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename() != "printer.out";
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(ReportTest, OnlyARegularFileIsATarget)
