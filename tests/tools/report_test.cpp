@@ -295,6 +295,12 @@ TEST_F(ReportTest, PrinterFailureNamesTheDestinationAndWhy)
     EXPECT_NE(seen.find("Cannot print to |false"), std::string::npos);
     EXPECT_NE(seen.find("Exit status 1"), std::string::npos);
     EXPECT_EQ(winStateCnt, 0);
+    // The destination is shown as the system spells it.
+    FsNameSetLocale("C.UTF-8");
+    setenv("SPOOLWS_PRINTER", "müsik/lpt1", 1);
+    seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {' '});
+    EXPECT_NE(seen.find("Cannot print to müsik/lpt1"), std::string::npos);
+    EXPECT_NE(seen.find("No such file or directory"), std::string::npos);
     // A printer that works shows no box.
     setenv("SPOOLWS_PRINTER", printerPath.c_str(), 1);
     seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {});
