@@ -169,7 +169,7 @@ TEST_F(Merge, EveryListEndsInNameOrderWhateverOrderEitherSideHeld)
     };
     auto save = [](std::function<void()> build) { return [=] { MakeFile("F.MUS", build); }; };
     // Version-1 files of older make: artists and songs out of order too.
-    auto v1 = [](V1Spec spec) { return [=] { PutFile("F.MUS", spec.Bytes()); }; };
+    auto v1 = [](V1Spec file) { return [=] { PutFile("F.MUS", file.Bytes()); }; };
     struct Case {
         const char *name;
         std::function<void()> file, memory;
