@@ -258,7 +258,8 @@ DbfTable *DbfCreate(const char *path, const DbfColumn *cols, int16_t count)
     hookPath = path;
     hookFailed = &r->failed;
     hookCreated = false;
-    r->h = DBFCreateLL(path, nullptr, &hooks);
+    // Language driver 1: the text is in code page 437, as the program keeps it.
+    r->h = DBFCreateLL(path, "LDID/1", &hooks);
     hookPath = nullptr;
     hookFailed = nullptr;
     if (r->h == nullptr) {

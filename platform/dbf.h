@@ -4,7 +4,8 @@
 // from a column list on a file that must not exist yet: creation never
 // replaces or truncates a file, uses exactly the name given (no extension
 // is added or changed) and writes no side files. The header carries
-// today's date (ClockTime, local time).
+// today's date (ClockTime, local time) and marks the text as code page 437
+// (language driver 1): the bytes given are stored as they are.
 //
 // Records are built in a record buffer: DbfRecordStart readies it (all
 // blank the first time), DbfAssignText / DbfAssignLong fill one column,

@@ -159,7 +159,9 @@ int RenameAndSync(const char *from, const char *to)
     return rc == 0 ? 0 : 2;
 }
 
-void HoldSignals(sigset_t *old)
+} // namespace
+
+void FileHoldSignals(sigset_t *old)
 {
     sigset_t set;
     sigemptyset(&set);
@@ -169,7 +171,10 @@ void HoldSignals(sigset_t *old)
     sigprocmask(SIG_BLOCK, &set, old);
 }
 
-} // namespace
+void FileReleaseSignals(const sigset_t *old)
+{
+    sigprocmask(SIG_SETMASK, old, nullptr);
+}
 
 // The end of the chain of symbolic links path starts; false (errno set)
 // when a link cannot be read or the chain is too long.
@@ -276,12 +281,12 @@ static bool Replaceable(const char *target)
 FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
 {
     FileErrorClear();
-    HoldSignals(&s->oldMask);
+    FileHoldSignals(&s->oldMask);
     s->target = target;
     s->temp = temp;
     s->fp = nullptr;
     if (!Replaceable(target)) {
-        sigprocmask(SIG_SETMASK, &s->oldMask, nullptr);
+        FileReleaseSignals(&s->oldMask);
         return nullptr;
     }
     // The temporary file must never be the file it replaces.
@@ -316,7 +321,7 @@ FILE *FileSaveBegin(FileSave *s, const char *target, const char *temp)
             unlink(temp);
         }
     }
-    if (s->fp == nullptr) sigprocmask(SIG_SETMASK, &s->oldMask, nullptr);
+    if (s->fp == nullptr) FileReleaseSignals(&s->oldMask);
     return s->fp;
 }
 
@@ -328,7 +333,7 @@ int FileSaveCommit(FileSave *s)
     s->fp = nullptr;
     int renamed = rc == 0 ? RenameAndSync(s->temp.c_str(), s->target.c_str()) : 1;
     if (renamed == 1) unlink(s->temp.c_str());
-    sigprocmask(SIG_SETMASK, &s->oldMask, nullptr);
+    FileReleaseSignals(&s->oldMask);
     return renamed == 0 ? 0 : -1;
 }
 
@@ -337,5 +342,5 @@ void FileSaveAbort(FileSave *s)
     if (s->fp) Discard(s->fp);
     s->fp = nullptr;
     unlink(s->temp.c_str());
-    sigprocmask(SIG_SETMASK, &s->oldMask, nullptr);
+    FileReleaseSignals(&s->oldMask);
 }

@@ -72,6 +72,11 @@ int FileSync(FILE *fp);
 // Renames from over to, then syncs the directory of to; 0 on success.
 int FileRename(const char *from, const char *to);
 
+// Holds SIGTERM, SIGHUP and SIGINT (the mask before in *old) for work that
+// must not end half done; FileReleaseSignals lets a held one act.
+void FileHoldSignals(sigset_t *old);
+void FileReleaseSignals(const sigset_t *old);
+
 struct FileSave {
     std::string target; // the file replaced (links followed)
     std::string temp;

@@ -1,6 +1,7 @@
 // Export of the collection to a dBASE III table.
 #include "tools/export.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ enum {
 static const DbfColumn dbfColumns[EXPORT_COLUMN_MAX] = {
     {"ALBUMNUM", 'N', 6, 0},    {"ALBUMTITLE", 'C', 50, 0}, {"ARTIST", 'C', 50, 0},
     {"MEDIA", 'C', 8, 0},       {"", 'C', 14, 0},           {"", 'C', 14, 0},
-    {"", 'C', 26, 0},           {"", 'C', 26, 0},           {"SONGTRACK", 'N', 2, 0},
+    {"", 'C', 26, 0},           {"", 'C', 26, 0},           {"SONGTRACK", 'N', 3, 0},
     {"SONGTITLE", 'C', 50, 0},  {"SONGTIME", 'C', 6, 0},
 };
 
@@ -157,6 +158,9 @@ void AskExportFile()
     if (formExitKey == 0) ExportToDbase();
 }
 
+// Width of SONGTRACK in tables written before it held track 100.
+enum { OLD_SONGTRACK_WIDTH = 2 };
+
 // Every column of the list must be in the table under its name with the
 // same type and width.
 static bool TableMatches(DbfTable *t, const DbfColumn *cols, int16_t n)
@@ -165,7 +169,8 @@ static bool TableMatches(DbfTable *t, const DbfColumn *cols, int16_t n)
         int16_t number = DbfFindColumn(t, cols[i].name);
         DbfColumn have;
         if (number < 1 || DbfColumnInfo(t, number, &have) != 0) return false;
-        if (have.type != cols[i].type || have.width != cols[i].width) return false;
+        bool oldTrack = strcmp(cols[i].name, dbfColumns[COL_SONGTRACK].name) == 0 && have.width == OLD_SONGTRACK_WIDTH;
+        if (have.type != cols[i].type || (have.width != cols[i].width && !oldTrack)) return false;
     }
     return true;
 }
@@ -275,9 +280,9 @@ void ExportToDbase()
     }
     const char *path = sysName.c_str();
 
-    std::string aside;
     DbfTable *old = DbfOpen(path);
-    if (old != nullptr) {
+    bool exists = old != nullptr;
+    if (exists) {
         bool matches = TableMatches(old, cols, n);
         DbfClose(old);
         if (!matches) {
@@ -290,8 +295,17 @@ void ExportToDbase()
             FarRelease(cols);
             return;
         }
+    }
+
+    // From here on the files change: a signal acts once they are whole
+    // again, before any box waits for a key.
+    sigset_t held;
+    FileHoldSignals(&held);
+    std::string aside;
+    if (exists) {
         SetAside(path, &aside);
         if (aside.empty()) {
+            FileReleaseSignals(&held);
             MsgError("Unable to delete file.");
             FarRelease(cols);
             return;
@@ -302,6 +316,7 @@ void ExportToDbase()
     DbfTable *t = DbfCreate(path, cols, n);
     if (t == nullptr) {
         if (!aside.empty()) rename(aside.c_str(), path);
+        FileReleaseSignals(&held);
         MsgFileError("The file could not be created.  Check the file name.");
         FarRelease(cols);
         return;
@@ -324,6 +339,7 @@ void ExportToDbase()
 
     if (ok) {
         if (!aside.empty()) unlink(aside.c_str()); // the old table goes only now
+        FileReleaseSignals(&held);
         return;
     }
     // No incomplete table stays behind: the old one comes back, or the new
@@ -331,11 +347,13 @@ void ExportToDbase()
     if (!aside.empty()) {
         DbfDelete(path);
         rename(aside.c_str(), path);
+        FileReleaseSignals(&held);
         MsgFileError("Unable to export data.");
         return;
     }
     const char *slash = strrchr(exportFileName, '/');
     std::string note = slash ? slash + 1 : exportFileName;
     note += DbfDelete(path) == 0 ? " was removed." : " is incomplete.";
+    FileReleaseSignals(&held);
     MsgFileError("Unable to export data.", note.c_str());
 }

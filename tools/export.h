@@ -10,17 +10,22 @@
 // expected columns, and only by a complete table: the old file is set
 // aside until the new one is written and put back when that fails; a new
 // file that could not be written completely is removed. A name that leads
-// to one of the program's own files (IsProgramFile) is refused.
+// to one of the program's own files (IsProgramFile) is refused. SIGTERM,
+// SIGHUP and SIGINT are held while the files change, so such a signal acts
+// only once the table is complete and closed, a failed new one removed or
+// an old one put back.
 //
 // Columns: ALBUMNUM N6, ALBUMTITLE C50, ARTIST C50, MEDIA C8, then one
 // column per user field in use (menu fields C14, character fields C26,
 // named by the field's first ten characters, trailing blanks dropped, in
-// capitals), SONGTRACK N2, SONGTITLE C50, SONGTIME C6. Every column has a
+// capitals), SONGTRACK N3, SONGTITLE C50, SONGTIME C6. Every column has a
 // name of its own (compared without regard to case): a user column whose
 // name is empty, is a fixed column's or an earlier user column's takes its
 // slot's name, MENUFIELD1, MENUFIELD2, CHARFIELD1 or CHARFIELD2; when an
 // earlier user column holds that too, its last digit becomes the first of
-// 3 to 9 that is free.
+// 3 to 9 that is free. An existing table whose SONGTRACK is N2 (written
+// before the column held track 100) counts as having the expected columns.
+// Text is in code page 437, as the table's header says.
 #ifndef SPW_TOOLS_EXPORT_H
 #define SPW_TOOLS_EXPORT_H
 

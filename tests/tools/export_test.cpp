@@ -19,6 +19,7 @@
 #include "config/config.h"
 #include "support/dbfread.h"
 #include "support/run.h"
+#include "support/sample.h"
 #include "support/tempdir.h"
 #include "tools/export.h"
 #include "ui/formrig.h"
@@ -40,7 +41,7 @@ const char baseColumns[] = "ALBUMNUM N 6 0\n"
                            "ALBUMTITLE C 50 0\n"
                            "ARTIST C 50 0\n"
                            "MEDIA C 8 0\n";
-const char songColumns[] = "SONGTRACK N 2 0\n"
+const char songColumns[] = "SONGTRACK N 3 0\n"
                            "SONGTITLE C 50 0\n"
                            "SONGTIME C 6 0\n";
 
@@ -194,7 +195,7 @@ TEST_F(ExportTest, UserFieldNamedLikeAFixedColumnKeepsItsValues)
         << t;
 }
 
-TEST_F(ExportTest, TrackPastTwoDigitsIsStars)
+TEST_F(ExportTest, HundredthTrackIsExported)
 {
     std::vector<SongSpec> songs;
     static char titles[100][8];
@@ -206,10 +207,53 @@ TEST_F(ExportTest, TrackPastTwoDigitsIsStars)
     Export("long.dbf");
     std::vector<uint8_t> b = FileBytes("LONG.DBF");
     std::string bytes(b.begin(), b.end());
-    EXPECT_NE(bytes.find("**S100"), std::string::npos);
-    EXPECT_NE(bytes.find("99S099"), std::string::npos);
+    EXPECT_NE(bytes.find("100S100"), std::string::npos);
+    EXPECT_NE(bytes.find(" 99S099"), std::string::npos);
     std::string t = ReadTable("LONG.DBF");
-    EXPECT_NE(t.find("|None|'S100'|"), std::string::npos) << t.substr(0, 300);
+    EXPECT_NE(t.find("|100|'S100'|"), std::string::npos) << t.substr(0, 300);
+    EXPECT_NE(t.find("|1|'S001'|"), std::string::npos);
+}
+
+// A table of an earlier export, whose SONGTRACK was two wide, is still
+// offered for overwrite and then gets the three-wide column.
+TEST_F(ExportTest, TableWithTheOldTrackColumnIsOfferedForOverwrite)
+{
+    Collection();
+    for (int16_t width : {2, 3, 4}) {
+        SCOPED_TRACE(width);
+        DbfColumn cols[EXPORT_COLUMN_MAX];
+        int16_t n = ExportColumns(cols);
+        cols[n - 3].width = width;
+        ASSERT_STREQ(cols[n - 3].name, "SONGTRACK");
+        DbfClose(DbfCreate("OLD.DBF", cols, n));
+        std::vector<uint8_t> before = FileBytes("OLD.DBF");
+        screens.clear();
+        Export("OLD.DBF", {width == 4 ? ' ' : 'Y'});
+        if (width == 4) {
+            EXPECT_TRUE(Shown("The file already exists and does not have the correct fields."));
+            EXPECT_EQ(FileBytes("OLD.DBF"), before);
+        } else {
+            EXPECT_TRUE(Shown("This file already exists.  Do you want to overwrite it?"));
+            std::string t = ReadTable("OLD.DBF");
+            EXPECT_NE(t.find(songColumns), std::string::npos) << t;
+            EXPECT_NE(t.find("|2|'Carey'|"), std::string::npos) << t;
+        }
+        unlink("OLD.DBF");
+    }
+}
+
+// The text is in the screen's character set, and the header says so: a
+// reader given no encoding reads the sample's accented titles.
+TEST_F(ExportTest, TableIsMarkedAsCodePage437)
+{
+    LoadMusicFile(SampleDatabasePath().c_str());
+    ASSERT_EQ(dbLoaded, 1);
+    Export("sample");
+    std::vector<uint8_t> b = FileBytes("SAMPLE.DBF");
+    ASSERT_GT(b.size(), 29u);
+    EXPECT_EQ(b[29], 0x01);
+    std::string t = ReadTable("SAMPLE.DBF");
+    EXPECT_NE(t.find("'Meditation from Thaïs'"), std::string::npos) << t.substr(0, 300);
 }
 
 TEST_F(ExportTest, OverwriteRules)

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "db/dbtest.h"
 #include "platform/filesave.h"
@@ -20,20 +24,27 @@
 
 namespace {
 
+// The seam: the nth call of one step fails with err, and raises sig.
 struct Injection {
     FileStep step = FILE_STEP_CNT;
-    int nth = 0, err = 0;
+    int nth = 0, err = 0, sig = 0;
     int seen[FILE_STEP_CNT] = {};
 } inject;
 
-int Inject(FileStep step) { return ++inject.seen[step] == inject.nth && step == inject.step ? inject.err : 0; }
+int Inject(FileStep step)
+{
+    if (++inject.seen[step] != inject.nth || step != inject.step) return 0;
+    if (inject.sig) raise(inject.sig);
+    return inject.err;
+}
 
-void Arm(FileStep step, int nth, int err)
+void Arm(FileStep step, int nth, int err, int sig = 0)
 {
     inject = Injection{};
     inject.step = step;
     inject.nth = nth;
     inject.err = err;
+    inject.sig = sig;
     fileFault = Inject;
 }
 
@@ -150,6 +161,64 @@ TEST_F(WriteFault, ExportReportsEveryFailedStepAndKeepsTheOldTable)
     exportTo("W.DBF", {'Y'});
     EXPECT_EQ(Shown.find("Unable"), std::string::npos);
     EXPECT_EQ(FileBytes("W.DBF"), fresh);
+}
+
+// SIGTERM, SIGHUP or SIGINT in the middle of an export ends the program only
+// once the table is whole: complete, removed after a failure, or the old
+// one back.
+TEST_F(WriteFault, SignalDuringAnExportWaitsForTheTable)
+{
+    auto exportTo = [](const char *name, std::vector<int> keys) {
+        snprintf(exportFileName, sizeof exportFileName, "%s", name);
+        ConScriptKeys(keys);
+        ExportToDbase();
+    };
+    Albums(20);
+    exportTo("OLD.DBF", {});
+    std::vector<uint8_t> old = FileBytes("OLD.DBF");
+    StoreAlbum("Zed", MEDIA_CD, {{"Zoo", 100, "Z", 1}});
+    Arm(FILE_STEP_CNT, 0, 0);
+    exportTo("REF.DBF", {});
+    std::vector<uint8_t> fresh = FileBytes("REF.DBF");
+    int middle = inject.seen[FILE_STEP_WRITE] / 2;
+    ASSERT_GT(middle, 2);
+
+    struct Case {
+        const char *name;
+        bool exists;
+        int err;                     // the write in the middle fails with err
+        const std::vector<uint8_t> *left;  // the file afterwards, null: none
+    } cases[] = {
+        {"NEW.DBF", false, 0, &fresh},
+        {"OLD.DBF", true, 0, &fresh},
+        {"NEW.DBF", false, ENOSPC, nullptr},
+        {"OLD.DBF", true, ENOSPC, &old},
+    };
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " signal " + std::to_string(sig) + " error " + std::to_string(c.err));
+            unlink("NEW.DBF");
+            PutFile("OLD.DBF", old);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                signal(sig, SIG_DFL);
+                Arm(FILE_STEP_WRITE, middle, c.err, sig);
+                exportTo(c.name, c.exists ? std::vector<int>{'Y', ' '} : std::vector<int>{' '});
+                _exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), sig);
+            if (c.left)
+                EXPECT_EQ(FileBytes(c.name), *c.left);
+            else
+                EXPECT_NE(access(c.name, F_OK), 0);
+            // Nothing set aside is left behind: REF.DBF, OLD.DBF and a complete NEW.DBF.
+            EXPECT_EQ(FilesIn(dir.path()), 2 + (!c.exists && c.left));
+        }
+    }
 }
 
 TEST_F(WriteFault, ReportToAFileReportsEveryFailedStepAndKeepsTheOldFile)
