@@ -245,13 +245,21 @@ static bool IsOurTerminal(int fd)
     return stat("/dev/tty", &tty) == 0 && tty.st_rdev == st.st_rdev;
 }
 
+// Opened without waiting, so a FIFO nobody reads is refused instead of
+// blocking; writes then block as usual.
 static int OpenFile(const char *path)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
-        FailErrno("Cannot open: ", errno);
+        int err = errno;
+        struct stat st;
+        if (err == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode))
+            Fail("Cannot open: No reader");
+        else
+            FailErrno("Cannot open: ", err);
         return 0;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (IsOurTerminal(fd)) {
         close(fd);
         Fail("It is the terminal the program runs on");

@@ -3,7 +3,8 @@
 // bytes are written); the first one of a stream is kept in printerError.
 //
 // Where the bytes go, chosen when the stream is opened:
-//   - SPOOLWS_PRINTER = a path: that file or device, opened for appending;
+//   - SPOOLWS_PRINTER = a path: that file or device, opened for appending
+//     (a FIFO only when it has a reader: the open never waits);
 //   - SPOOLWS_PRINTER = "|command args": the command run without a shell
 //     (split into words at blanks and tabs, searched on PATH), the bytes on
 //     its standard input, its standard output discarded and its standard

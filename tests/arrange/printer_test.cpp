@@ -2,11 +2,15 @@
 // system's printer command and the fallback file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +157,8 @@ TEST(Printer, FailuresNameTheDestinationAndTheReason)
     TempDir dir;
     alarm(60); // a stream that blocks ends the test instead of hanging it
     chmod(dir.path().c_str(), 0755);
+    std::string fifo = dir.path() + "/unread";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     std::string ro = dir.path() + "/ro.prn";
     std::ofstream(ro) << "x";
     chmod(ro.c_str(), 0444);
@@ -178,6 +184,8 @@ TEST(Printer, FailuresNameTheDestinationAndTheReason)
         {dir.path(), 0, 0, "Cannot open: Is a directory", false},
         {dir.path() + "/no/such/dir/out.prn", 0, 0, "Cannot open: No such file or directory", false},
         {"/dev/full", 1, 0, "Cannot write: No space left on device", false},
+        // Nobody reads it: refused at once instead of waiting for a reader.
+        {fifo, 0, 0, "Cannot open: No reader", false},
     };
     for (const Case &c : cases) {
         Outcome o = PrintTo(c.dest, c.asUser);
@@ -190,6 +198,38 @@ TEST(Printer, FailuresNameTheDestinationAndTheReason)
     EXPECT_EQ(ReadFile(dir.path() + "/ok.prn").size(), 200000u);
     EXPECT_EQ(ReadFile(ro), "x");
     EXPECT_FALSE(Exists("spoolws.prn"));
+}
+
+// A FIFO with a reader gets every byte, written as to any file.
+TEST(Printer, FifoWithAReaderGetsEveryByte)
+{
+    TempDir dir;
+    alarm(60);
+    std::string fifo = dir.path() + "/lpt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::future<Outcome> printed = std::async(std::launch::async, [&] { return PrintTo(fifo, false); });
+    // Until the writer has come and gone, an empty read is no end.
+    std::string got;
+    for (;;) {
+        bool done = printed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        struct pollfd p = {reader, POLLIN, 0};
+        poll(&p, 1, 10);
+        char buf[65536];
+        ssize_t n = read(reader, buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, (size_t)n);
+        else if (done)
+            break;
+    }
+    close(reader);
+    alarm(0);
+    Outcome o = printed.get();
+    EXPECT_EQ(o.opened, 1);
+    EXPECT_EQ(o.closed, 1);
+    EXPECT_EQ(o.reason, "");
+    EXPECT_EQ(got, std::string(200000, 'y'));
 }
 
 TEST(Printer, UnsetUsesTheSystemCommandElseAFile)

@@ -301,6 +301,14 @@ TEST_F(ReportTest, PrinterFailureNamesTheDestinationAndWhy)
     seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {' '});
     EXPECT_NE(seen.find("Cannot print to müsik/lpt1"), std::string::npos);
     EXPECT_NE(seen.find("No such file or directory"), std::string::npos);
+    // A FIFO nobody reads: the box at once, no wait for a reader.
+    alarm(10);
+    ASSERT_EQ(mkfifo("lpt", 0666), 0);
+    setenv("SPOOLWS_PRINTER", "lpt", 1);
+    seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {' '});
+    alarm(0);
+    EXPECT_NE(seen.find("Cannot print to lpt"), std::string::npos);
+    EXPECT_NE(seen.find("Cannot open: No reader"), std::string::npos);
     // A printer that works shows no box.
     setenv("SPOOLWS_PRINTER", printerPath.c_str(), 1);
     seen = ScreensAtKeys([&] { Print(REPORT_ALBUM_TITLES, {TITLE}); }, {});
