@@ -83,6 +83,14 @@ protected:
         for (int i = 0; i < n; i++) titles.push_back("Album title of some length " + std::to_string(i));
         for (int i = 0; i < n; i++) StoreAlbum(titles[i].c_str(), MEDIA_CD, {{"Song", 100, "Artist", 1}});
     }
+    // Exports to name answering the boxes with keys; the keys left over.
+    static size_t ExportTo(const char *name, std::vector<int> keys)
+    {
+        snprintf(exportFileName, sizeof exportFileName, "%s", name);
+        ConScriptKeys(keys);
+        ExportToDbase();
+        return ConScriptLeft();
+    }
     void TearDown() override
     {
         fileFault = nullptr;
@@ -109,12 +117,7 @@ protected:
 
 TEST_F(WriteFault, ExportReportsEveryFailedStepAndKeepsTheOldTable)
 {
-    auto exportTo = [](const char *name, std::vector<int> keys) {
-        snprintf(exportFileName, sizeof exportFileName, "%s", name);
-        ConScriptKeys(keys);
-        ExportToDbase();
-        EXPECT_EQ(ConScriptLeft(), 0u);
-    };
+    auto exportTo = [](const char *name, std::vector<int> keys) { EXPECT_EQ(ExportTo(name, keys), 0u); };
     Albums(20);  // a write for every record
     exportTo("W.DBF", {});
     std::vector<uint8_t> old = FileBytes("W.DBF");
@@ -168,17 +171,12 @@ TEST_F(WriteFault, ExportReportsEveryFailedStepAndKeepsTheOldTable)
 // one back.
 TEST_F(WriteFault, SignalDuringAnExportWaitsForTheTable)
 {
-    auto exportTo = [](const char *name, std::vector<int> keys) {
-        snprintf(exportFileName, sizeof exportFileName, "%s", name);
-        ConScriptKeys(keys);
-        ExportToDbase();
-    };
     Albums(20);
-    exportTo("OLD.DBF", {});
+    ExportTo("OLD.DBF", {});
     std::vector<uint8_t> old = FileBytes("OLD.DBF");
     StoreAlbum("Zed", MEDIA_CD, {{"Zoo", 100, "Z", 1}});
     Arm(FILE_STEP_CNT, 0, 0);
-    exportTo("REF.DBF", {});
+    ExportTo("REF.DBF", {});
     std::vector<uint8_t> fresh = FileBytes("REF.DBF");
     int middle = inject.seen[FILE_STEP_WRITE] / 2;
     ASSERT_GT(middle, 2);
@@ -204,7 +202,7 @@ TEST_F(WriteFault, SignalDuringAnExportWaitsForTheTable)
             if (pid == 0) {
                 signal(sig, SIG_DFL);
                 Arm(FILE_STEP_WRITE, middle, c.err, sig);
-                exportTo(c.name, c.exists ? std::vector<int>{'Y', ' '} : std::vector<int>{' '});
+                ExportTo(c.name, c.exists ? std::vector<int>{'Y', ' '} : std::vector<int>{' '});
                 _exit(3);
             }
             int status = 0;
