@@ -423,6 +423,53 @@ int AlbumFormCheck(const char **msg)
     return -1;
 }
 
+// The title the album is stored under: a single without one gets "[45]"
+// or "[3\" CD]".
+static void StoreTitle(char *title, size_t n)
+{
+    int media = Media();
+    if (albumTitleText[0] == '\0' && media >= 1 && media <= MEDIA_CNT)
+        snprintf(title, n, "[%s]", mediaName[media - 1]);
+    else
+        snprintf(title, n, "%s", albumTitleText);
+}
+
+// The album artist is stored only when a song line has no artist of its own.
+static bool AlbumArtistNeeded()
+{
+    if (albumArtistText[0] == '\0')
+        return false;
+    for (int k = 0; k < ALBUM_LINES && songTitle[k][0] != '\0'; k++)
+        if (songArtist[k][0] == '\0')
+            return true;
+    return false;
+}
+
+int AlbumFormFits(HAlbum album)
+{
+    if (songTitle[0][0] == '\0')
+        return 1; // nothing is added
+    StorePlanBegin();
+    if (XVerify(album))
+        StorePlanDelete(album);
+    char title[TITLE_SIZE + 4];
+    StoreTitle(title, sizeof title);
+    StorePlanAlbum(title, charField1Text, charField2Text);
+    if (AlbumArtistNeeded())
+        StorePlanArtist(albumArtistText);
+    for (int k = 0; k < ALBUM_LINES && songTitle[k][0] != '\0'; k++) {
+        if (songArtist[k][0] != '\0')
+            StorePlanArtist(songArtist[k]);
+        StorePlanSong(songTitle[k]);
+    }
+    // The line buffers are gone before the program can save.
+    for (int k = 0; k < ALBUM_LINES; k++) {
+        XPlanRelease(songTitle[k]);
+        XPlanRelease(songArtist[k]);
+    }
+    return StorePlanFits();
+}
+
 void AlbumFormStore(HAlbum album)
 {
     if (XVerify(album))
@@ -430,23 +477,10 @@ void AlbumFormStore(HAlbum album)
     if (songTitle[0][0] == '\0')
         return;
 
-    int media = Media();
     char title[TITLE_SIZE + 4];
-    if (albumTitleText[0] == '\0' && media >= 1 && media <= MEDIA_CNT)
-        snprintf(title, sizeof title, "[%s]", mediaName[media - 1]);
-    else
-        snprintf(title, sizeof title, "%s", albumTitleText);
-    HAlbum added = AddAlbum(title, charField1Text, charField2Text, (int16_t)media, ChoiceValue(1), ChoiceValue(2));
-
-    HArtist albumArtist = {0};
-    if (albumArtistText[0] != '\0') {
-        bool needed = false;
-        for (int k = 0; k < ALBUM_LINES && songTitle[k][0] != '\0'; k++)
-            if (songArtist[k][0] == '\0')
-                needed = true;
-        if (needed)
-            albumArtist = AddArtist(albumArtistText);
-    }
+    StoreTitle(title, sizeof title);
+    HAlbum added = AddAlbum(title, charField1Text, charField2Text, (int16_t)Media(), ChoiceValue(1), ChoiceValue(2));
+    HArtist albumArtist = AlbumArtistNeeded() ? AddArtist(albumArtistText) : HArtist{0};
 
     VerifyAddSongListEmpty();
     for (int k = 0; k < ALBUM_LINES && songTitle[k][0] != '\0'; k++) {
@@ -642,6 +676,7 @@ void EditAlbum(HAlbum album)
         albumForm.top = 1;
 
         bool draw = true;
+        bool refused = false; // the album did not fit: Esc leaves it unstored
         for (;;) { // one run of the form
             if (draw) {
                 WinSelect(albumFormWindow);
@@ -653,6 +688,8 @@ void EditAlbum(HAlbum album)
             while (!albumFormDone)
                 KeyProcess(1);
 
+            if (refused && !albumFormAgain)
+                break;
             if (editing && !albumFormAgain) {
                 WinCursor(CURSOR_HIDDEN);
                 if (MsgYesNo("Do you want to save the changes you have made?", nullptr) != 'Y')
@@ -671,6 +708,16 @@ void EditAlbum(HAlbum album)
                     continue;
                 }
                 Window *busy = MsgInfo("Working ...");
+                if (!AlbumFormFits(album)) {
+                    WinClose(busy, 1);
+                    MsgError("There is not enough memory left to store this album");
+                    if (curField >= &albumFields[0] && curField <= &albumFields[LAST_FIELD])
+                        albumForm.first = curField;
+                    refused = true;
+                    albumFormAgain = 0;
+                    draw = false;
+                    continue;
+                }
                 AlbumFormStore(album);
                 WinClose(busy, 1);
                 FormErase(&albumForm);

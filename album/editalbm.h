@@ -9,7 +9,10 @@
 // by a new record with its songs numbered 1, 2, 3 ... in line order. F5
 // cuts the song line under the cursor onto the clipboard, F6 pastes the
 // line cut last, F7 inserts an empty line; F9 reads the times from a CD
-// (album/cdtimes.h). The clipboard lasts for the whole run.
+// (album/cdtimes.h). The clipboard lasts for the whole run. A store that
+// would run the record memory out is refused with an error box before
+// anything changes; the album stays in the form, and Esc then leaves
+// without storing it.
 //
 // An album with more songs than the form has lines, or a song time of 100
 // minutes or more, cannot be shown whole: the first is refused with an
@@ -79,5 +82,8 @@ void AlbumClipPaste(Field *field);
 void AlbumFormTrim();
 int AlbumFormCheck(const char **msg);
 void AlbumFormStore(HAlbum album);
+// 1 when AlbumFormStore(album) would fit in the record memory left, with
+// room kept for Quit's save; the album form refuses a store that would not.
+int AlbumFormFits(HAlbum album);
 
 #endif

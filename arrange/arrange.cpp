@@ -670,6 +670,26 @@ static void ComposeTapeTitle(char *title)
     }
 }
 
+// The tape album's songs: the first songs of the selection as long as they
+// fit on side A, then as long as they fit on side B, at most
+// ALBUM_MAX_SONGS.
+static int TapeAlbumSongCount(int cnt)
+{
+    int32_t cap = config.tapeLen / 2;
+    int j = 0;
+    for (int side = 0; side < 2; side++) {
+        int32_t total = 0;
+        while (j < cnt && j < ALBUM_MAX_SONGS) {
+            uint16_t t = (uint16_t)GetSongTime(SelectedSong(j));
+            if (total + t + config.songGap > cap)
+                break;
+            total += t + config.songGap;
+            j++;
+        }
+    }
+    return j;
+}
+
 void SaveTapeAsAlbum(int16_t)
 {
     Field *editing = curField;
@@ -685,27 +705,26 @@ void SaveTapeAsAlbum(int16_t)
     } else if (title[0] == '\0') {
         MsgError("You must enter a title.");
     } else {
-        HAlbum album = AddAlbum(title, "", "", MEDIA_CASSETTE, 1, 1);
-        int32_t cap = config.tapeLen / 2;
-        VerifyAddSongListEmpty();
-        int j = 0;
-        for (int side = 0; side < 2; side++) {
-            int32_t total = 0;
-            while (j < cnt && j < ALBUM_MAX_SONGS) {
+        int n = TapeAlbumSongCount(cnt);
+        char songTitle[TITLE_SIZE];
+        StorePlanBegin();
+        StorePlanAlbum(title, "", "");
+        for (int j = 0; j < n; j++)
+            StorePlanSong(GetSongTitle(SelectedSong(j), songTitle, sizeof songTitle));
+        if (!StorePlanFits()) {
+            MsgError("There is not enough memory left to store this album");
+        } else {
+            HAlbum album = AddAlbum(title, "", "", MEDIA_CASSETTE, 1, 1);
+            VerifyAddSongListEmpty();
+            for (int j = 0; j < n; j++) {
                 HSong song = SelectedSong(j);
-                int16_t t = GetSongTime(song);
-                if (total + (uint16_t)t + config.songGap > cap)
-                    break;
-                char songTitle[TITLE_SIZE];
                 GetSongTitle(song, songTitle, sizeof songTitle);
-                AddSong(songTitle, t, GetSongArtist(song), album, (int16_t)(j + 1));
-                total += (uint16_t)t + config.songGap;
-                j++;
+                AddSong(songTitle, GetSongTime(song), GetSongArtist(song), album, (int16_t)(j + 1));
             }
+            MergeAddSongList();
+            RenumberAlbums();
+            RenumberSongs();
         }
-        MergeAddSongList();
-        RenumberAlbums();
-        RenumberSongs();
     }
 
     WinClose(box, 1);

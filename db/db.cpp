@@ -1,10 +1,14 @@
 // Database lists and operations, the artist chains and the loader.
 #include "db/db.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "db/db2.h"
+#include "db/reclayout.h"
+#include "db/strpool.h"
 #include "platform/assert.h"
 #include "platform/files.h"
 #include "ui/msgbox.h"
@@ -214,6 +218,98 @@ void MergeAddSongList()
         songCnt++;
     }
     dbChanged = 1;
+}
+
+// --- planning a store ----------------------------------------------------------
+
+void (*storePlanHook)(uint32_t artists, uint32_t albums, uint32_t songs);
+
+// What the store changes in the counts, the names of the artists it adds
+// (cut as AddArtist cuts them) and the artists an edited album's deletion
+// removes.
+static int32_t planArtists, planAlbums, planSongs;
+static std::vector<std::string> planNames;
+static std::vector<uint32_t> planGone;
+
+void StorePlanBegin()
+{
+    planArtists = planAlbums = planSongs = 0;
+    planNames.clear();
+    planGone.clear();
+    XPlanBegin();
+}
+
+// The records DeleteAlbum frees: the songs, the album, and every artist of
+// the album that has no song on another album.
+void StorePlanDelete(HAlbum album)
+{
+    std::vector<uint32_t> artists;
+    for (HSong s = IGetAlbumFirstSong(album); XVerify(s); s = IGetSongNextSongOnAlbum(s)) {
+        HArtist artist = IGetSongArtist(s);
+        if (std::find(artists.begin(), artists.end(), artist.h) == artists.end()) artists.push_back(artist.h);
+        XPlanFree(s);
+        planSongs--;
+    }
+    XPlanFree(album);
+    planAlbums--;
+    for (uint32_t h : artists) {
+        HArtist artist = {h};
+        bool elsewhere = false;
+        for (HSong s = IGetArtistFirstSong(artist); !elsewhere && XVerify(s); s = IGetSongNextSongByArtist(s))
+            elsewhere = IGetSongAlbum(s).h != album.h;
+        if (!elsewhere) {
+            XPlanFree(artist);
+            planGone.push_back(h);
+            planArtists--;
+        }
+    }
+}
+
+void StorePlanAlbum(const char *title, const char *charField1, const char *charField2)
+{
+    char newTitle[TITLE_SIZE];
+    CutTitle(newTitle, title);
+    XPlanRecord(AlbumNewBytes(Len16(newTitle), Len16(charField1 ? charField1 : ""),
+                              Len16(charField2 ? charField2 : "")));
+    planAlbums++;
+}
+
+// AddArtist takes a record even for an artist it finds, and gives it back.
+void StorePlanArtist(const char *name)
+{
+    char newName[TITLE_SIZE], buf[100];
+    CutTitle(newName, name);
+    uint64_t bytes = ArtistNewBytes(Len16(newName));
+    bool found = false;
+    for (const std::string &planned : planNames)
+        if (NameCompare(newName, planned.c_str()) == 0) found = true;
+    for (HArtist a = artistList; !found && XVerify(a); a = IGetArtistNext(a))
+        if (NameCompare(newName, IGetArtistName(a, buf, 100)) == 0)
+            found = std::find(planGone.begin(), planGone.end(), a.h) == planGone.end();
+    if (found) {
+        XPlanPeak(bytes);
+        return;
+    }
+    XPlanRecord(bytes);
+    planNames.push_back(newName);
+    planArtists++;
+}
+
+void StorePlanSong(const char *title)
+{
+    char newTitle[TITLE_SIZE];
+    CutTitle(newTitle, title);
+    XPlanRecord(SongNewBytes(Len16(newTitle)));
+    planSongs++;
+}
+
+int StorePlanFits()
+{
+    uint32_t r = (uint32_t)(artistCnt + planArtists), a = (uint32_t)(albumCnt + planAlbums);
+    uint32_t s = (uint32_t)(songCnt + planSongs);
+    if (storePlanHook) storePlanHook(r, a, s);
+    StrPoolPlanWrite(r + 3 * a + s);
+    return XPlanFits();
 }
 
 // --- renumbering, purging, deleting ----------------------------------------

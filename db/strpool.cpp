@@ -255,3 +255,9 @@ int StrPoolEndWrite()
     Release();
     return ok ? 1 : 0;
 }
+
+void StrPoolPlanWrite(uint32_t n)
+{
+    BaDiskPlan(ENTRY_SIZE);
+    BaPlan((int32_t)n, 1);
+}

@@ -51,5 +51,7 @@ void StrPoolAbort();
 int StrPoolBeginWrite(FILE *stream);
 int StrPoolQueue(XHandle h, StrPoolGetter getter);
 int StrPoolEndWrite();
+// Plans the far-heap blocks a write of n strings takes (XPlanBlock).
+void StrPoolPlanWrite(uint32_t n);
 
 #endif

@@ -46,34 +46,44 @@ void FarReady()
     FarSetBudget(kb);
 }
 
-// Takes charge bytes of the emulated address space; false when it does not fit.
-bool FarPlace(uint32_t charge, uint32_t *start)
+// A dry run's copy of the holes and the top.
+FreeRanges planHoles;
+uint32_t planTop = 0;
+
+// Takes charge bytes from the first hole that holds them, else from the
+// top; false when it does not fit.
+bool PlaceIn(FreeRanges &holes, uint32_t &top, uint32_t charge, uint32_t *start)
 {
-    for (auto it = farHoles.begin(); it != farHoles.end(); ++it) {
+    for (auto it = holes.begin(); it != holes.end(); ++it) {
         if (it->second >= charge) {
             *start = it->first;
             uint32_t rest = it->second - charge;
             uint32_t restStart = it->first + charge;
-            farHoles.erase(it);
-            if (rest) farHoles[restStart] = rest;
+            holes.erase(it);
+            if (rest) holes[restStart] = rest;
             return true;
         }
     }
-    if (farBudget - farTop < charge) return false;
-    *start = farTop;
-    farTop += charge;
+    if (farBudget - top < charge) return false;
+    *start = top;
+    top += charge;
     return true;
 }
 
-void FarUnplace(uint32_t start, uint32_t len)
+// Takes charge bytes of the emulated address space; false when it does not fit.
+bool FarPlace(uint32_t charge, uint32_t *start) { return PlaceIn(farHoles, farTop, charge, start); }
+
+void UnplaceIn(FreeRanges &holes, uint32_t &top, uint32_t start, uint32_t len)
 {
-    auto merged = FreeRangesAdd(farHoles, start, len);
+    auto merged = FreeRangesAdd(holes, start, len);
     // A hole that reaches the top lowers the top instead.
-    if (merged->first + merged->second == farTop) {
-        farTop = merged->first;
-        farHoles.erase(merged);
+    if (merged->first + merged->second == top) {
+        top = merged->first;
+        holes.erase(merged);
     }
 }
+
+void FarUnplace(uint32_t start, uint32_t len) { UnplaceIn(farHoles, farTop, start, len); }
 
 uint32_t FarNew(uint32_t size, bool zero)
 {
@@ -155,6 +165,43 @@ void FarRelease(void *p)
 }
 
 uint64_t FarCharge(uint32_t size) { return ((uint64_t)size + 4 + 15) & ~(uint64_t)15; }
+
+void FarPlanBegin()
+{
+    FarReady();
+    planHoles = farHoles;
+    planTop = farTop;
+}
+
+bool FarPlanTake(uint64_t charge)
+{
+    uint32_t start;
+    return charge <= farBudget && PlaceIn(planHoles, planTop, (uint32_t)charge, &start);
+}
+
+bool FarPlanRoom(uint64_t charge)
+{
+    if (charge > farBudget) return false;
+    if (farBudget - planTop >= charge) return true;
+    for (const auto &hole : planHoles)
+        if (hole.second >= charge) return true;
+    return false;
+}
+
+void FarPlanFree(uint32_t handle)
+{
+    if (!handle) return;
+    FarBlock *b = FarLookup(handle);
+    UnplaceIn(planHoles, planTop, b->start, b->charge);
+}
+
+void FarPlanRelease(void *p)
+{
+    if (!p) return;
+    uint32_t handle;
+    memcpy(&handle, (uint8_t *)p - kPrefix, sizeof handle);
+    FarPlanFree(handle);
+}
 
 uint32_t FarCoreLeft()
 {

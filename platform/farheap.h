@@ -37,6 +37,20 @@ uint32_t FarCoreLeft();
 // Heap bytes a block of size bytes takes: its header and the rounding.
 uint64_t FarCharge(uint32_t size);
 
+// A dry run of the placement, for telling ahead whether a series of blocks
+// will fit: FarPlanBegin copies the heap's holes and top as they are now;
+// FarPlanTake places a block of charge bytes (FarCharge) in the copy as
+// FarAlloc would, false when it would not fit; FarPlanRoom tells whether it
+// would fit without placing it (a block taken and freed again at once);
+// FarPlanFree and FarPlanRelease free a block in use in the copy (by
+// handle, by pointer; 0 and null are ignored). The heap itself is not
+// touched; each block is freed at most once in a plan.
+void FarPlanBegin();
+bool FarPlanTake(uint64_t charge);
+bool FarPlanRoom(uint64_t charge);
+void FarPlanFree(uint32_t handle);
+void FarPlanRelease(void *p);
+
 // SPOOLWS_FARHEAP_KB: *kb gets the budget; false (budget: the default)
 // when the variable is set to anything but empty or 0 to FAR_SETTING_MAX_KB.
 enum : uint32_t { FAR_SETTING_DEFAULT_KB = 600, FAR_SETTING_MAX_KB = 4000000 };

@@ -2,6 +2,7 @@
 
 #include "platform/assert.h"
 #include "platform/farheap.h"
+#include "store/xmalloc.h"
 
 #include <cstring>
 
@@ -39,14 +40,33 @@ static BigArray *BaNew(int32_t n, uint32_t width)
     return ba;
 }
 
-uint64_t BaFarBytes(int32_t n, uint32_t width)
+// The far-heap bytes of an array's blocks, in the order BaNew takes them
+// (the record, then the pages), each also planned when plan is set.
+static uint64_t BaBlocks(int32_t n, uint32_t width, bool plan)
 {
     if (n <= 0) n = 1;
     uint32_t pageCnt = ((uint32_t)n + BA_PAGE_ITEMS - 1) / BA_PAGE_ITEMS;
     uint32_t lastPageCnt = (uint32_t)n - BA_PAGE_ITEMS * (pageCnt - 1);
-    uint64_t bytes = FarCharge((uint32_t)(sizeof(BigArray) + pageCnt * sizeof(void *)));
-    bytes += (uint64_t)(pageCnt - 1) * FarCharge(BA_PAGE_ITEMS * width) + FarCharge(lastPageCnt * width);
+    uint64_t bytes = 0;
+    auto take = [&](uint64_t charge) {
+        bytes += charge;
+        if (plan) XPlanBlock(charge);
+    };
+    take(FarCharge((uint32_t)(sizeof(BigArray) + pageCnt * sizeof(void *))));
+    for (uint32_t i = 0; i < pageCnt; i++)
+        take(FarCharge((i + 1 < pageCnt ? (uint32_t)BA_PAGE_ITEMS : lastPageCnt) * width));
     return bytes;
+}
+
+uint64_t BaFarBytes(int32_t n, uint32_t width) { return BaBlocks(n, width, false); }
+
+void BaPlan(int32_t n, uint32_t width) { BaBlocks(n, width, true); }
+
+void BaPlanFree(BigArray *ba)
+{
+    if (!ba) return;
+    for (uint32_t i = 0; i < ba->pageCnt; i++) XPlanRelease(ba->page[i]);
+    XPlanRelease(ba);
 }
 
 static void BaFree(BigArray *ba)

@@ -2,6 +2,7 @@
 
 #include "platform/assert.h"
 #include "platform/farheap.h"
+#include "store/xmalloc.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,12 @@ static int CreateIn(DiskArray *ba, const char *dir)
     int len = snprintf(ba->path, sizeof ba->path, "%s/SPWXXXXXX", dir);
     if (len < 0 || (size_t)len >= sizeof ba->path) return -1;
     return mkostemp(ba->path, O_CLOEXEC | O_NOFOLLOW);
+}
+
+void BaDiskPlan(uint16_t itemSize)
+{
+    XPlanBlock(FarCharge(sizeof(DiskArray)));
+    XPlanBlock(FarCharge((uint32_t)BA_PAGE_ITEMS * itemSize));
 }
 
 DiskArray *BaDiskNew(int32_t n, uint16_t itemSize)

@@ -31,6 +31,8 @@ struct DiskArray {
 };
 
 DiskArray *BaDiskNew(int32_t n, uint16_t itemSize);
+// Plans the far-heap blocks BaDiskNew takes (XPlanBlock).
+void BaDiskPlan(uint16_t itemSize);
 // Sets the number of items (0 taken as 1); keeps every item set so far
 // that still lies below the new count. Returns ba.
 DiskArray *BaDiskResize(DiskArray *ba, int32_t n);

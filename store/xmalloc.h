@@ -49,4 +49,22 @@ uint32_t XMemLeft();
 // Bytes of XMemLeft that XAlloc(sz) takes.
 uint64_t XAllocBytes(int16_t sz);
 
+// Planning ahead: whether a series of allocations, made one after another
+// from now on, will all be had. Nothing is allocated. Sizes are bytes as
+// XMemLeft counts them (XAllocBytes for a record, FarCharge for a block).
+// XPlanRecord: a record that is kept; XPlanPeak: a record taken and
+// released again at once, which needs room only at its moment; XPlanBlock:
+// a far-heap block, which competes with the records only where the far
+// heap holds them (the conventional-memory edition). XPlanFree: a record
+// released (XFree); XPlanRelease: a far-heap block from FarMalloc or
+// FarCalloc released. XPlanFits: 1 when everything planned since
+// XPlanBegin fits.
+void XPlanBegin();
+void XPlanRecord(uint64_t bytes);
+void XPlanPeak(uint64_t bytes);
+void XPlanBlock(uint64_t bytes);
+void XPlanFree(XHandle xh);
+void XPlanRelease(void *p);
+int XPlanFits();
+
 #endif

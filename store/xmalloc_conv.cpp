@@ -53,3 +53,20 @@ uint32_t XMemLeft() { return FarCoreLeft(); }
 
 // A block of exactly sz bytes, with the heap's header and rounding.
 uint64_t XAllocBytes(int16_t sz) { return FarCharge((uint16_t)sz); }
+
+// Records and blocks share the far heap: the plan is a dry run of its
+// placement, holes below the top included.
+static bool planFits;
+
+void XPlanBegin()
+{
+    FarPlanBegin();
+    planFits = true;
+}
+
+void XPlanRecord(uint64_t bytes) { planFits = FarPlanTake(bytes) && planFits; }
+void XPlanPeak(uint64_t bytes) { planFits = FarPlanRoom(bytes) && planFits; }
+void XPlanBlock(uint64_t bytes) { XPlanRecord(bytes); }
+void XPlanFree(XHandle xh) { FarPlanFree(xh.h); }
+void XPlanRelease(void *p) { FarPlanRelease(p); }
+int XPlanFits() { return planFits ? 1 : 0; }

@@ -119,3 +119,30 @@ uint32_t XMemLeft() { return xmsBytesTotal - xmsBytesUsed; }
 
 // Every record takes one item, whatever its size.
 uint64_t XAllocBytes(int16_t) { return XMALLOC_ITEM_SIZE; }
+
+// Every item is as good as another, so the plan counts bytes; the far heap
+// holds no records here and its blocks are not the records' concern.
+static int64_t planUsed;
+static bool planFits;
+
+void XPlanBegin()
+{
+    planUsed = 0;
+    planFits = true;
+}
+
+void XPlanRecord(uint64_t bytes)
+{
+    planUsed += (int64_t)bytes;
+    if (planUsed > (int64_t)XMemLeft()) planFits = false;
+}
+
+void XPlanPeak(uint64_t bytes)
+{
+    if (planUsed + (int64_t)bytes > (int64_t)XMemLeft()) planFits = false;
+}
+
+void XPlanBlock(uint64_t) {}
+void XPlanFree(XHandle) { planUsed -= XMALLOC_ITEM_SIZE; }
+void XPlanRelease(void *) {}
+int XPlanFits() { return planFits ? 1 : 0; }
