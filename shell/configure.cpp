@@ -203,6 +203,18 @@ static void GetPrinterField(int i, char *dst)
     memcpy(dst, s, n);
 }
 
+// Leaving a printer field puts its text in the form it is kept in: decoded,
+// cut to the config field and shown again, as after a restart.
+static void PrinterFieldLeft(Field *field)
+{
+    for (int i = 0; i < 3; i++) {
+        if (field != &configFields[F_NORMAL + i]) continue;
+        char kept[CONFIG_PRINTER_SIZE];
+        GetPrinterField(i, kept);
+        SetPrinterField(i, kept);
+    }
+}
+
 static void FillFields()
 {
     snprintf(musicText, sizeof musicText, "%.*s", MUSIC_LEN, config.musicFile);
@@ -324,6 +336,7 @@ void Configure()
     WinSelect(win);
     FormDraw(&configForm);
 
+    fieldLeaveHook = PrinterFieldLeft;
     for (;;) {
         FormRun(&configForm);
         KeyBind("/<", PrinterTypesKey);
@@ -335,6 +348,7 @@ void Configure()
         if (bad == nullptr) break;
         configForm.first = bad;
     }
+    fieldLeaveHook = nullptr;
 
     StoreFields();
     WinClose(win, 1);

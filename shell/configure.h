@@ -11,7 +11,8 @@
 //
 // The music-file check leaves the file system as it was: it creates,
 // truncates and deletes nothing. A printer string longer than its field
-// after decoding is cut to the field's 39 bytes.
+// after decoding is cut to the field's 39 bytes, and a <0> ends it; leaving
+// a printer field shows its text as it is kept.
 #ifndef SPW_SHELL_CONFIGURE_H
 #define SPW_SHELL_CONFIGURE_H
 

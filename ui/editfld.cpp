@@ -19,6 +19,7 @@ uint8_t insertMode = 0;
 int16_t editCursor = CURSOR_NORMAL;
 uint8_t fieldChanged = 0;
 uint8_t fieldMenuOpen = 0;
+void (*fieldLeaveHook)(Field *field) = nullptr;
 
 static Field *shownField = nullptr;
 static int16_t shownFirst = 0;
@@ -232,6 +233,8 @@ void FieldGoto(Field *next)
         CloseFieldMenu();
         if (f->type != FIELD_DISPLAY && fieldString != nullptr)
             FieldStore(f, fieldString);
+        if (fieldLeaveHook != nullptr)
+            fieldLeaveHook(f);
         if (curForm != nullptr)
             FieldDraw(curForm, f, 0);
         FreeBuffer();

@@ -5,8 +5,9 @@
 // in its active colour; typing works in overwrite or insert mode (Ins,
 // kept for the whole run) and advances automatically; a text longer than
 // the field slides sideways. Leaving a field (FieldGoto) stores the edited
-// text into its data and redraws it; a null link ends the form with
-// formExitKey 0. Toggle and choice fields are offered as pop-up menus.
+// text into its data, runs fieldLeaveHook and redraws it; a null link ends
+// the form with formExitKey 0. Toggle and choice fields are offered as
+// pop-up menus.
 // curField names the field being edited, and the last one edited after
 // its form has ended, so screens can end a form and run it again there.
 #ifndef SPW_UI_EDITFLD_H
@@ -23,6 +24,10 @@ extern uint8_t insertMode;    // 1 insert, 0 overwrite
 extern int16_t editCursor;    // CURSOR_NORMAL or CURSOR_SOLID
 extern uint8_t fieldChanged;  // buffer changed since last shown
 extern uint8_t fieldMenuOpen; // toggle/choice menu of curField is open
+// Run with the field just left, after its value is stored and before it is
+// redrawn, so a screen can put the value in the form it keeps; null when
+// none. The screen that sets it clears it when it ends.
+extern void (*fieldLeaveHook)(Field *field);
 
 // Key strings of the character classes and the editing keys.
 extern const char textKeys[];

@@ -349,6 +349,61 @@ TEST_F(ConfigureTest, AngleBracketTextsRoundTrip)
     EXPECT_EQ(FieldText(31, 8, 10), "<27>x<60> ");
 }
 
+TEST_F(ConfigureTest, LeavingAPrinterFieldShowsWhatIsKept)
+{
+    // A written 0 ends the string: the field drops what follows it.
+    Keys k;
+    for (int i = 0; i < 4; i++) k(KEY_TAB);
+    k(CTRL_DEL)("<27>N<0>x")(KEY_TAB);
+    EXPECT_FALSE(Run(k));
+    EXPECT_EQ(FieldText(31, 10, 39), "<27>N" + std::string(34, ' '));
+
+    SetUp();
+    k(KEY_ESC);
+    ASSERT_TRUE(Run(k));
+    EXPECT_STREQ(config.compFont, "\x1bN");
+    std::string file = FileBytes("spoolws.cfg");
+    ASSERT_EQ(file.size(), 1u + CONFIG_SIZE);
+    EXPECT_EQ(file.substr(1 + CONFIG_PATH_SIZE + 4 + CONFIG_PRINTER_SIZE, CONFIG_PRINTER_SIZE),
+              std::string("\x1bN") + std::string(CONFIG_PRINTER_SIZE - 2, '\0'));
+
+    // Every way off the field; F2 and Esc in the printer-types menu end
+    // the form and restart it with the fields kept.
+    struct Case {
+        const char *typed;
+        std::vector<int> leave;
+        const char *shown;
+    } cases[] = {
+        {"<27>N<0>x", {KEY_SHIFT_TAB}, "<27>N"},
+        {"<027>E", {KEY_ENTER}, "<27>E"},
+        {"<", {KEY_UP}, "<60>"},
+        {"a<b<7", {KEY_DOWN}, "a<60>b<60>7"},
+        {"<27>N<0>x", {KEY_F2, KEY_ESC}, "<27>N"},
+        {"<0>", {KEY_TAB}, ""},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        Keys t;
+        for (int i = 0; i < 4; i++) t(KEY_TAB);
+        t(CTRL_DEL)(c.typed);
+        for (int key : c.leave) t(key);
+        EXPECT_FALSE(Run(t)) << c.typed;
+        std::string shown = c.shown;
+        EXPECT_EQ(FieldText(31, 10, 39), shown + std::string(39 - shown.size(), ' ')) << c.typed;
+    }
+
+    // Decoded past the field's 39 bytes: the text kept is the cut one, so
+    // End on coming back finds its end within the field, not the old tail.
+    SetUp();
+    memset(config.compFont, 0x1b, 39);
+    config.compFont[39] = 0;
+    Keys w;
+    for (int i = 0; i < 4; i++) w(KEY_TAB);
+    w(std::string(60, 'A'))(KEY_SHIFT_TAB)(KEY_TAB)(KEY_END);
+    EXPECT_FALSE(Run(w));
+    EXPECT_EQ(FieldText(31, 10, 39), std::string(39, 'A'));
+}
+
 TEST_F(ConfigureTest, ValuesOutOfRangeComeUpWithinRange)
 {
     config.songGap = 12;

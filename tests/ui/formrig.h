@@ -31,6 +31,7 @@ inline void ResetUi()
     free(fieldString);
     fieldString = nullptr;
     fieldMenuOpen = 0;
+    fieldLeaveHook = nullptr;
     insertMode = 0;
     editCursor = CURSOR_NORMAL;
     formExitKey = -1;
