@@ -166,6 +166,24 @@ static uint16_t ReadSource(const std::string &src, uint8_t *block)
     return err;
 }
 
+// In the reading child: libcdio looks the file names in a sheet up from
+// the current directory, so the folder of an image (a regular file) is
+// made current and the image is named within it. The folder is that of
+// the path as given, so a path relative to the program's current
+// directory still leads to it. A device is named as it was.
+static std::string EnterImageFolder(const std::string &src)
+{
+    struct stat st;
+    size_t slash = src.rfind('/');
+    if (slash == std::string::npos || slash + 1 == src.size() || stat(src.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return src;
+    std::string folder = slash == 0 ? "/" : src.substr(0, slash);
+    if (chdir(folder.c_str()) != 0)
+        return src;
+    return src.substr(slash + 1);
+}
+
 // libcdio's image parsers trust the sheet they read (a TOC track without a
 // mode makes it divide by a sector size of 0), so the disc is read in a
 // child process: a damaged image, or a drive that never answers, is a disc
@@ -190,7 +208,7 @@ static uint16_t ReadIsolated(const std::string &src, uint8_t *block)
             signal(sig, SIG_DFL);
         close(fds[0]);
         uint8_t reply[REPLY];
-        uint16_t err = ReadSource(src, block);
+        uint16_t err = ReadSource(EnterImageFolder(src), block);
         reply[0] = (uint8_t)err;
         reply[1] = (uint8_t)(err >> 8);
         memcpy(reply + 2, block, CD_CONTROL_BLOCK_SIZE);

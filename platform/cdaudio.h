@@ -4,6 +4,9 @@
 // The drives are the one that SPOOLWS_CDROM names (a device such as
 // /dev/sr0, or a disc image: .cue with its .bin, .toc, .nrg), none when
 // SPOOLWS_CDROM is set but empty, and otherwise the drives libcdio finds.
+// The file names in an image's sheet are those of the image's own folder
+// (libcdio reads a .cue's data from the .bin of its name beside it and
+// ignores its FILE line); the program's current directory stays as it is.
 // The list is taken anew on every call, so a drive that appears or goes
 // away is seen at the next call.
 //
