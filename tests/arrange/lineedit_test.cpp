@@ -525,3 +525,54 @@ TEST_F(TapeEditTest, SavedAlbumHoldsTheSongsThatFitSideAThenSideB)
 }
 
 } // namespace
+
+namespace {
+
+// F8 with the record memory short: refused with the box and nothing stored
+// a step below what the tape album and Quit's save take; stored, with the
+// save still possible, at exactly that.
+TEST_F(TapeEditTest, SavedAlbumThatDoesNotFitIsRefused)
+{
+    const char *noRoom = "There is not enough memory left to store this album";
+    TempDir dir;
+    auto setUp = [&] {
+        TearDown();
+        SetUp();
+        StoreSongs(Minutes({3, 4, 5}));
+        Select({0, 1, 2});
+        strcpy(titleLine1, "Tape");
+        dbChanged = 0;
+    };
+    auto tryWith = [&](uint32_t left) {
+        setUp();
+        TakeRecordMemoryDownTo(left);
+        Run({KEY_F8, ' ', KEY_ESC}); // the blank clears the box, or is typed
+        return !Tapes().empty();
+    };
+    setUp();
+    uint32_t lo = 0, hi = XMemLeft() / RECORD_STEP * RECORD_STEP;
+    ASSERT_TRUE(tryWith(hi));
+    while (hi - lo > RECORD_STEP) {
+        uint32_t mid = (lo + hi) / 2 / RECORD_STEP * RECORD_STEP;
+        (tryWith(mid) ? hi : lo) = mid;
+    }
+    snprintf(config.musicFile, sizeof config.musicFile, "%s/MY.MUS", dir.path().c_str());
+
+    ASSERT_FALSE(tryWith(lo));
+    EXPECT_TRUE(Shown(snapshots, noRoom));
+    EXPECT_EQ(albumCnt, 1);
+    EXPECT_EQ(songCnt, 3);
+    EXPECT_FALSE(dbChanged);
+    EXPECT_EQ(XMemLeft(), lo);
+
+    snapshots.clear();
+    ASSERT_TRUE(tryWith(hi));
+    EXPECT_FALSE(Shown(snapshots, noRoom));
+    EXPECT_EQ(songCnt, 6);
+#ifndef SPW_CONVENTIONAL
+    EXPECT_EQ(hi, 4u * RECORD_STEP) << "the album and its three songs, nothing kept back";
+#endif
+    EXPECT_EQ(WriteMusicFile(), 1);
+}
+
+} // namespace

@@ -48,6 +48,26 @@ inline void FreshDb(uint32_t xmsKb = 8192)
     ConfigDefaults();
 }
 
+// The record memory's granularity: a far-heap paragraph or a store item.
+#ifdef SPW_CONVENTIONAL
+constexpr uint32_t RECORD_STEP = 16;
+#else
+constexpr uint32_t RECORD_STEP = 122;
+#endif
+
+// Takes record memory until XMemLeft() is left (a multiple of RECORD_STEP
+// below it): one block at the top of the far heap, or store items.
+inline void TakeRecordMemoryDownTo(uint32_t left)
+{
+#ifdef SPW_CONVENTIONAL
+    uint32_t take = FarCoreLeft() - left;
+    if (take && !FarAlloc(take - 4)) abort();
+#else
+    while (XMemLeft() > left) XAlloc(RECORD_STEP);
+#endif
+    if (XMemLeft() != left) abort();
+}
+
 struct SongSpec {
     const char *title;
     int16_t time;

@@ -126,6 +126,35 @@ TEST(FarHeap, CoreLeftCountsOnlyAboveTheTop)
     EXPECT_EQ(FarBlocksInUse(), 0u);
 }
 
+// The dry run places blocks as FarAlloc would, holes first, and leaves the
+// heap as it was.
+TEST(FarHeap, PlanFollowsThePlacement)
+{
+    FarHeapReset(4); // 4096 bytes
+    uint32_t low = FarAlloc(1020), mid = FarAlloc(1020), high = FarAlloc(1020);
+    ASSERT_TRUE(low && mid && high);
+    FarFree(mid); // a hole of 1024 below 1024 bytes above the top
+    struct Step {
+        char what; // T take, R room only, F free `high`
+        uint64_t charge;
+        bool fits;
+    } steps[] = {
+        {'R', 2048, false}, {'T', 1024, true}, {'T', 1024, true}, // the hole, then the top
+        {'R', 16, false},   {'T', 16, false},  {'F', 0, true},    // full; high's place frees
+        {'R', 1024, true},  {'T', 1040, false}, {'T', 1024, true},
+    };
+    FarPlanBegin();
+    for (const Step &st : steps) {
+        SCOPED_TRACE(std::string(1, st.what) + std::to_string(st.charge));
+        if (st.what == 'T') EXPECT_EQ(FarPlanTake(st.charge), st.fits);
+        if (st.what == 'R') EXPECT_EQ(FarPlanRoom(st.charge), st.fits);
+        if (st.what == 'F') FarPlanFree(high);
+    }
+    EXPECT_EQ(FarCoreLeft(), 1024u);
+    EXPECT_EQ(FarBlocksInUse(), 2u);
+    EXPECT_NE(FarAlloc(1020), 0u); // the real hole is still there
+}
+
 TEST(FarHeap, BudgetAndFailingAllocation)
 {
     FarHeapReset(32);
