@@ -222,8 +222,6 @@ void MergeAddSongList()
 
 // --- planning a store ----------------------------------------------------------
 
-void (*storePlanHook)(uint32_t artists, uint32_t albums, uint32_t songs);
-
 // What the store changes in the counts, the names of the artists it adds
 // (cut as AddArtist cuts them) and the artists an edited album's deletion
 // removes.
@@ -307,7 +305,6 @@ int StorePlanFits()
 {
     uint32_t r = (uint32_t)(artistCnt + planArtists), a = (uint32_t)(albumCnt + planAlbums);
     uint32_t s = (uint32_t)(songCnt + planSongs);
-    if (storePlanHook) storePlanHook(r, a, s);
     StrPoolPlanWrite(r + 3 * a + s);
     return XPlanFits();
 }

@@ -60,19 +60,15 @@ void AddResetHook(void (*clear)());
 // DeleteAlbum and every AddAlbum, AddArtist and AddSong the store will
 // make, in the same order, StorePlanDelete, StorePlanAlbum, StorePlanArtist
 // and StorePlanSong with the same arguments (and XPlanRelease for blocks
-// the caller frees before the next save). StorePlanFits adds what
-// storePlanHook adds and what Quit's save of the database, as the store
-// leaves it, takes, and returns 1 when all of it fits in the memory left.
-// Nothing changes.
+// the caller frees before the next save). StorePlanFits adds what Quit's
+// save of the database, as the store leaves it, takes, and returns 1 when
+// all of it fits in the memory left. Nothing changes.
 void StorePlanBegin();
 void StorePlanDelete(HAlbum album);
 void StorePlanAlbum(const char *title, const char *charField1, const char *charField2);
 void StorePlanArtist(const char *name);
 void StorePlanSong(const char *title);
 int StorePlanFits();
-// Set by a screen that keeps arrays sized by the counts while a store can
-// happen: plans (XPlanBlock) what it takes for the counts after the store.
-extern void (*storePlanHook)(uint32_t artists, uint32_t albums, uint32_t songs);
 
 // Artist chains (newest song first).
 void AddSongToArtist(HArtist artist, HSong song);

@@ -356,27 +356,13 @@ void SelectLoop(int16_t mode)
     }
 }
 
-// An album stored from the browser is followed by a refill of the three
-// panels: their arrays are freed and made anew for the new counts.
-static void PlanPanels(uint32_t artists, uint32_t albums, uint32_t songs)
-{
-    for (int i = 0; i < 3; i++)
-        BaPlanFree(selectPanel[i].items);
-    for (int i = 0; i < 3; i++) {
-        const uint16_t *cap = selectPanel[i].capacity;
-        BaPlan((int32_t)(cap == &artistCnt ? artists : cap == &albumCnt ? albums : songs), 4);
-    }
-}
-
 void SelectSongs()
 {
     SelectOpenWindows();
     helpContext = HELP_SELECT;
     timeSort = 0;
     KeyBind("/=", SelectFind);
-    storePlanHook = PlanPanels;
     SelectLoop(SELECT_ALBUMS);
-    storePlanHook = nullptr;
     SelectCloseWindows();
     KeyBind("/=", nullptr);
 }

@@ -62,13 +62,6 @@ uint64_t BaFarBytes(int32_t n, uint32_t width) { return BaBlocks(n, width, false
 
 void BaPlan(int32_t n, uint32_t width) { BaBlocks(n, width, true); }
 
-void BaPlanFree(BigArray *ba)
-{
-    if (!ba) return;
-    for (uint32_t i = 0; i < ba->pageCnt; i++) XPlanRelease(ba->page[i]);
-    XPlanRelease(ba);
-}
-
 static void BaFree(BigArray *ba)
 {
     if (!ba) return;

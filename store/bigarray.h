@@ -30,9 +30,6 @@ typedef int (*BaCompareFunc)(const void *a, const void *b);
 uint64_t BaFarBytes(int32_t n, uint32_t width);
 // Plans the creation of such an array (XPlanBlock for each of its blocks).
 void BaPlan(int32_t n, uint32_t width);
-// Plans the freeing of an array (XPlanRelease for each of its blocks); null
-// is ignored.
-void BaPlanFree(BigArray *ba);
 
 BigArray *BaLongNew(int32_t n);
 void BaLongFree(BigArray *ba);

@@ -146,9 +146,13 @@ TEST(FarHeap, PlanFollowsThePlacement)
     FarPlanBegin();
     for (const Step &st : steps) {
         SCOPED_TRACE(std::string(1, st.what) + std::to_string(st.charge));
-        if (st.what == 'T') EXPECT_EQ(FarPlanTake(st.charge), st.fits);
-        if (st.what == 'R') EXPECT_EQ(FarPlanRoom(st.charge), st.fits);
-        if (st.what == 'F') FarPlanFree(high);
+        if (st.what == 'T') {
+            EXPECT_EQ(FarPlanTake(st.charge), st.fits);
+        } else if (st.what == 'R') {
+            EXPECT_EQ(FarPlanRoom(st.charge), st.fits);
+        } else {
+            FarPlanFree(high);
+        }
     }
     EXPECT_EQ(FarCoreLeft(), 1024u);
     EXPECT_EQ(FarBlocksInUse(), 2u);
