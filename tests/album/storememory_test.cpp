@@ -41,23 +41,15 @@ protected:
     // with which the new album is stored.
     uint32_t Boundary()
     {
-        uint32_t lo = 0, hi = 0;
-        auto fits = [&](uint32_t left) {
+        Base();
+        Buffers();
+        return LeastRecordMemory(XMemLeft(), [&](uint32_t left) {
             Base();
             Buffers();
             NewAlbumLines();
             TakeRecordMemoryDownTo(left);
             return AlbumFormFits(HAlbum{0}) != 0;
-        };
-        Base();
-        Buffers();
-        hi = XMemLeft() / RECORD_STEP * RECORD_STEP;
-        EXPECT_TRUE(fits(hi));
-        while (hi - lo > RECORD_STEP) {
-            uint32_t mid = (lo + hi) / 2 / RECORD_STEP * RECORD_STEP;
-            (fits(mid) ? hi : lo) = mid;
-        }
-        return fits(lo) ? lo : hi;
+        });
     }
 
     // Runs the form with `left` bytes of record memory once it has taken its
@@ -99,6 +91,7 @@ const std::vector<int> TYPE_NEW_ALBUM =
 TEST_F(StoreMemoryTest, NewAlbumJustFitsOrIsRefusedARecordShort)
 {
     uint32_t boundary = Boundary();
+    ASSERT_GT(boundary, 0u);
     TempDir dir;
     snprintf(config.musicFile, sizeof config.musicFile, "%s/MY.MUS", dir.path().c_str());
 

@@ -550,12 +550,8 @@ TEST_F(TapeEditTest, SavedAlbumThatDoesNotFitIsRefused)
         return !Tapes().empty();
     };
     setUp();
-    uint32_t lo = 0, hi = XMemLeft() / RECORD_STEP * RECORD_STEP;
-    ASSERT_TRUE(tryWith(hi));
-    while (hi - lo > RECORD_STEP) {
-        uint32_t mid = (lo + hi) / 2 / RECORD_STEP * RECORD_STEP;
-        (tryWith(mid) ? hi : lo) = mid;
-    }
+    uint32_t hi = LeastRecordMemory(XMemLeft(), tryWith), lo = hi - RECORD_STEP;
+    ASSERT_GT(hi, 0u);
     snprintf(config.musicFile, sizeof config.musicFile, "%s/MY.MUS", dir.path().c_str());
 
     ASSERT_FALSE(tryWith(lo));

@@ -68,6 +68,19 @@ inline void TakeRecordMemoryDownTo(uint32_t left)
     if (XMemLeft() != left) abort();
 }
 
+// The least record memory left, a multiple of RECORD_STEP up to most, with
+// which fits(left) holds, for a fits that holds from some amount on.
+inline uint32_t LeastRecordMemory(uint32_t most, const std::function<bool(uint32_t)> &fits)
+{
+    uint32_t lo = 0, hi = most / RECORD_STEP * RECORD_STEP;
+    if (fits(lo)) return lo;
+    while (hi - lo > RECORD_STEP) {
+        uint32_t mid = (lo + hi) / 2 / RECORD_STEP * RECORD_STEP;
+        (fits(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
 struct SongSpec {
     const char *title;
     int16_t time;
